@@ -1,0 +1,19 @@
+// The user's input text turned into entries, one per usable line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvane {
+
+struct InputEntry {
+  std::string school_name;                  // never empty, trimmed
+  std::vector<std::string> manual_sources;  // normalised addresses with a host, distinct, typed order
+
+  bool operator==(const InputEntry&) const = default;
+};
+
+std::vector<InputEntry> parse_input_entries(std::string_view text);
+
+}  // namespace quorvane

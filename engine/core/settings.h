@@ -1,0 +1,22 @@
+// Fixed settings of the tool. Nothing here is read from a file or the environment.
+#pragma once
+
+#include <string_view>
+
+namespace quorvane {
+
+inline constexpr std::string_view APP_TITLE = "Quorvane v1.2.1";
+inline constexpr int DEFAULT_DAYS = 30;
+inline constexpr int DEFAULT_MAX_ARTICLES = 80;
+inline constexpr int DEFAULT_MAX_PAGES = 12;
+// Seconds allowed for connecting and for each wait for data.
+inline constexpr int TIMEOUT = 12;
+// Most article fetches per source.
+inline constexpr int MAX_DETAIL_FETCH = 120;
+inline constexpr std::string_view USER_AGENT =
+    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+    "Chrome/124.0.0.0 Safari/537.36";
+// Folder name under the working directory where files go when no folder is given.
+inline constexpr std::string_view DEFAULT_OUTPUT_FOLDER_NAME = "school_media_output";
+
+}  // namespace quorvane

@@ -1,0 +1,23 @@
+// Writing a run's records to a new timestamped file in the output folder: an .xlsx workbook
+// (detail, per-school and per-source summaries), or a CSV file of the detail rows in a build
+// without the workbook writer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/records.h"
+
+namespace quorvane {
+
+// The current working directory joined with "school_media_output", worked out anew each call.
+std::string default_output_dir();
+
+// The detail table: the 14 headers, then one row of 14 field values per record, in list order.
+std::vector<std::vector<std::string>> to_export_df(const std::vector<ArticleRecord>& records);
+
+// Writes the file and returns its path. Throws std::runtime_error with a readable message on
+// any failure (folder cannot be made, file cannot be written).
+std::string write_output(const std::vector<ArticleRecord>& records, const std::string& folder_text);
+
+}  // namespace quorvane
