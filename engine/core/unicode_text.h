@@ -22,6 +22,10 @@ inline constexpr std::string_view REGEX_SPACE_CLASS =
 // Line boundaries: CR LF (one boundary), LF, CR, VT, FF, U+001C..U+001E, U+0085, U+2028, U+2029.
 bool is_line_break(char32_t c);
 
+// Reads the code point at byte offset `i` and advances `i` past it. Ill-formed UTF-8 gives
+// U+FFFD for each maximal ill-formed subpart. `i` must be < utf8.size().
+char32_t next_code_point(std::string_view utf8, size_t& i);
+
 std::u32string to_u32(std::string_view utf8);
 std::string to_utf8(std::u32string_view text);
 std::string to_utf8(char32_t c);

@@ -1,0 +1,18 @@
+// The one platform call for local time: broken-down local time of a time_t.
+#pragma once
+
+#include <ctime>
+
+namespace quorvane {
+
+inline std::tm local_tm(std::time_t t) {
+  std::tm out{};
+#ifdef _WIN32
+  localtime_s(&out, &t);
+#else
+  localtime_r(&t, &out);
+#endif
+  return out;
+}
+
+}  // namespace quorvane
