@@ -3,6 +3,7 @@
 // so it runs the same under the window, the headless command and tests.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,14 @@ inline constexpr std::string_view SEARCH_BASE = "https://www.bing.com";
 
 class CollectionEngine {
  public:
-  explicit CollectionEngine(RunChannel& channel, std::string search_base = std::string(SEARCH_BASE));
+  // Gives the local date and time at which a run starts.
+  using Clock = std::function<LocalDateTime()>;
+
+  explicit CollectionEngine(RunChannel& channel,
+                            std::string search_base = std::string(SEARCH_BASE));
+
+  // Replaces the local clock that fixes a run's cut-off (tests pin the start moment).
+  void set_clock(Clock clock);
 
   // The whole run: rows per source after its closing log line, then the file, then exactly one
   // "done" or "error" event. Never throws.
@@ -39,8 +47,12 @@ class CollectionEngine {
                                           long long max_pages);
 
  private:
+  void run_entries(const std::vector<InputEntry>& entries, LocalDateTime cutoff,
+                   long long max_articles, long long max_pages);
+
   RunChannel& channel_;
   std::string search_base_;
+  Clock clock_;
 };
 
 }  // namespace quorvane
