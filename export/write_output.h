@@ -20,4 +20,15 @@ std::vector<std::vector<std::string>> to_export_df(const std::vector<ArticleReco
 // any failure (folder cannot be made, file cannot be written).
 std::string write_output(const std::vector<ArticleRecord>& records, const std::string& folder_text);
 
+// The two file forms. A build without the workbook writer has only the CSV form.
+enum class OutputFormat { xlsx, csv };
+
+// The form write_output uses: xlsx when this build has the workbook writer, else csv.
+OutputFormat default_output_format();
+
+// write_output in a chosen form (the headless command can ask for CSV). Asking for xlsx in a
+// build without the workbook writer throws std::runtime_error.
+std::string write_output(const std::vector<ArticleRecord>& records, const std::string& folder_text,
+                         OutputFormat format);
+
 }  // namespace quorvane

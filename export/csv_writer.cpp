@@ -1,0 +1,85 @@
+#include "export/csv_writer.h"
+
+#include <cerrno>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "export/utf8_path.h"
+#include "export/utf8_reader.h"
+
+namespace quorvane {
+namespace {
+
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+constexpr std::string_view LINE_END = "\r\n";
+
+std::string last_error_text() {
+  return std::error_code(errno, std::generic_category()).message();
+}
+
+bool needs_quotes(std::string_view value) {
+  return value.find_first_of(",\"\r\n") != std::string_view::npos;
+}
+
+void append_well_formed_field(std::string& line, std::string_view value) {
+  if (!needs_quotes(value)) {
+    line.append(value);
+    return;
+  }
+  line += '"';
+  for (char c : value) {
+    if (c == '"') line += '"';
+    line += c;
+  }
+  line += '"';
+}
+
+template <typename ValueOf>
+void write_line(std::ostream& out, std::string& line, ValueOf value_of) {
+  line.clear();
+  for (size_t i = 0; i < EXPORT_COLUMNS.size(); ++i) {
+    if (i > 0) line += ',';
+    append_csv_field(line, value_of(EXPORT_COLUMNS[i]));
+  }
+  line.append(LINE_END);
+  out.write(line.data(), static_cast<std::streamsize>(line.size()));
+}
+
+}  // namespace
+
+void append_csv_field(std::string& line, std::string_view value) {
+  if (is_well_formed_utf8(value)) {
+    append_well_formed_field(line, value);
+  } else {
+    append_well_formed_field(line, well_formed_utf8(value));
+  }
+}
+
+void write_csv(std::ostream& out, const std::vector<ArticleRecord>& records) {
+  out.write(BYTE_ORDER_MARK.data(), static_cast<std::streamsize>(BYTE_ORDER_MARK.size()));
+  std::string line;
+  write_line(out, line, [](const ExportColumn& column) { return column.header; });
+  for (const ArticleRecord& record : records) {
+    write_line(out, line, [&record](const ExportColumn& column) {
+      return std::string_view(record.*column.member);
+    });
+  }
+}
+
+void write_csv_file(const std::filesystem::path& path, const std::vector<ArticleRecord>& records) {
+  // Binary: the line ends are CR LF on every platform, never translated.
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    throw std::runtime_error("无法创建文件“" + path_to_utf8(path) + "”：" + last_error_text() +
+                             "。请检查文件夹的写入权限与磁盘空间。");
+  }
+  write_csv(out, records);
+  out.close();
+  if (out.fail()) {
+    throw std::runtime_error("写入文件“" + path_to_utf8(path) + "”失败：" + last_error_text() +
+                             "。请检查磁盘空间。");
+  }
+}
+
+}  // namespace quorvane

@@ -1,0 +1,25 @@
+// The CSV form of the detail table: UTF-8 with a byte-order mark, the common quoting of
+// RFC 4180, CR LF after every line, the header line first. No summaries.
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/records.h"
+
+namespace quorvane {
+
+// Appends one value: bare, or in double quotes with inner quotes doubled when it holds a comma,
+// a double quote, CR or LF. Ill-formed UTF-8 is made well-formed first.
+void append_csv_field(std::string& line, std::string_view value);
+
+// Writes the header line and one line per record.
+void write_csv(std::ostream& out, const std::vector<ArticleRecord>& records);
+
+// Writes the CSV file at `path`, replacing it. Throws std::runtime_error naming the file.
+void write_csv_file(const std::filesystem::path& path, const std::vector<ArticleRecord>& records);
+
+}  // namespace quorvane

@@ -1,0 +1,66 @@
+#include "export/output_location.h"
+
+#include <cstdio>
+#include <stdexcept>
+#include <system_error>
+
+#include "engine/core/unicode_text.h"
+#include "export/safe_file_name.h"
+#include "export/utf8_path.h"
+#include "export/write_output.h"
+
+namespace quorvane {
+
+std::filesystem::path prepare_output_folder(const std::string& folder_text) {
+  const std::string trimmed = trim_space(folder_text);
+  const std::filesystem::path folder =
+      path_from_utf8(trimmed.empty() ? default_output_dir() : trimmed);
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    throw std::runtime_error("无法创建输出文件夹“" + path_to_utf8(folder) + "”：" +
+                             error.message() + "。请检查路径与写入权限，或另选文件夹。");
+  }
+  if (!std::filesystem::is_directory(folder, error)) {
+    throw std::runtime_error("输出路径“" + path_to_utf8(folder) +
+                             "”不是文件夹（已有同名文件）。请另选文件夹。");
+  }
+  return folder;
+}
+
+std::string format_timestamp(LocalDateTime when) {
+  using namespace std::chrono;
+  const auto day = floor<days>(when);
+  const year_month_day date{day};
+  const hh_mm_ss<seconds> time{floor<seconds>(when - day)};
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d%02u%02u_%02d%02d%02d", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                static_cast<int>(time.seconds().count()));
+  return text;
+}
+
+std::string school_part(const std::vector<ArticleRecord>& records) {
+  const std::string* found = nullptr;
+  for (const ArticleRecord& record : records) {
+    if (record.school_name.empty()) continue;
+    if (found == nullptr) {
+      found = &record.school_name;
+    } else if (*found != record.school_name) {
+      return std::string(BATCH_SCHOOL_PART);
+    }
+  }
+  return found != nullptr ? *found : std::string(BATCH_SCHOOL_PART);
+}
+
+std::string output_file_name(std::string_view school, std::string_view timestamp,
+                             std::string_view extension) {
+  std::string name = make_safe_file_name_part(school);
+  name += "_内容监测结果_";
+  name += timestamp;
+  name += extension;
+  return name;
+}
+
+}  // namespace quorvane

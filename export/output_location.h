@@ -1,0 +1,32 @@
+// Where a result file goes: the folder, the time stamp and the file name.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/local_clock.h"
+#include "engine/core/records.h"
+
+namespace quorvane {
+
+// The school part used when the records name no school or several.
+inline constexpr std::string_view BATCH_SCHOOL_PART = "批量学校";
+
+// The folder text trimmed; the default output folder when nothing is left. The folder is created
+// with its missing parents. Throws std::runtime_error naming the folder when that fails.
+std::filesystem::path prepare_output_folder(const std::string& folder_text);
+
+// "YYYYMMDD_HHMMSS" of a local date and time.
+std::string format_timestamp(LocalDateTime when);
+
+// The one distinct non-empty school name of the records, or BATCH_SCHOOL_PART for none or
+// several. Not yet made safe for a file name.
+std::string school_part(const std::vector<ArticleRecord>& records);
+
+// "{school_part}_内容监测结果_{timestamp}{extension}", the school part made safe first.
+std::string output_file_name(std::string_view school, std::string_view timestamp,
+                             std::string_view extension);
+
+}  // namespace quorvane

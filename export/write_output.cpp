@@ -1,0 +1,72 @@
+#include "export/write_output.h"
+
+#include <stdexcept>
+
+#include "engine/core/local_clock.h"
+#include "engine/core/settings.h"
+#include "export/csv_writer.h"
+#include "export/output_location.h"
+#include "export/replace_file.h"
+#include "export/utf8_path.h"
+#ifdef QUORVANE_WITH_XLSX
+#include "export/xlsx/workbook_writer.h"
+#endif
+
+namespace quorvane {
+
+std::string default_output_dir() {
+  return path_to_utf8(std::filesystem::current_path() / path_from_utf8(DEFAULT_OUTPUT_FOLDER_NAME));
+}
+
+std::vector<std::vector<std::string>> to_export_df(const std::vector<ArticleRecord>& records) {
+  std::vector<std::vector<std::string>> table;
+  table.reserve(records.size() + 1);
+  std::vector<std::string>& headers = table.emplace_back();
+  for (const ExportColumn& column : EXPORT_COLUMNS) headers.emplace_back(column.header);
+  for (const ArticleRecord& record : records) {
+    std::vector<std::string>& row = table.emplace_back();
+    row.reserve(EXPORT_COLUMNS.size());
+    for (const ExportColumn& column : EXPORT_COLUMNS) row.push_back(record.*column.member);
+  }
+  return table;
+}
+
+OutputFormat default_output_format() {
+#ifdef QUORVANE_WITH_XLSX
+  return OutputFormat::xlsx;
+#else
+  return OutputFormat::csv;
+#endif
+}
+
+std::string write_output(const std::vector<ArticleRecord>& records,
+                         const std::string& folder_text) {
+  return write_output(records, folder_text, default_output_format());
+}
+
+std::string write_output(const std::vector<ArticleRecord>& records, const std::string& folder_text,
+                         OutputFormat format) {
+#ifndef QUORVANE_WITH_XLSX
+  if (format == OutputFormat::xlsx) {
+    throw std::runtime_error("此版本不含 .xlsx 工作簿写入功能，只能导出 CSV 文件。");
+  }
+#endif
+  const std::filesystem::path folder = prepare_output_folder(folder_text);
+  const std::string timestamp = format_timestamp(local_now());
+  const std::string extension = format == OutputFormat::xlsx ? ".xlsx" : ".csv";
+  const std::filesystem::path path =
+      folder / path_from_utf8(output_file_name(school_part(records), timestamp, extension));
+
+  replace_file(path, [&](const std::filesystem::path& temp_path) {
+#ifdef QUORVANE_WITH_XLSX
+    if (format == OutputFormat::xlsx) {
+      write_workbook(temp_path, records);
+      return;
+    }
+#endif
+    write_csv_file(temp_path, records);
+  });
+  return path_to_utf8(path);
+}
+
+}  // namespace quorvane
