@@ -1,7 +1,13 @@
 // A fetched page parsed into a tree (gumbo, HTML5 rules) with the operations the rules use.
-// Text rule: the text of a node is the character data a reader sees; comments, the doctype and
-// the contents of script, style and template are left out. (Implementation may refine this
-// comment but keeps the rule in one place.)
+//
+// Text rule: the text of a node is the character data a reader sees: text, whitespace-only text
+// and CDATA nodes. Comments, the doctype and everything inside script, style and template
+// elements are left out (a count in a comment or an inline script is not what the page shows).
+// Title, noscript and textarea contents count. Pieces are trimmed of the tool's whitespace
+// (is_space) and empty pieces dropped.
+//
+// Markup longer than MAX_PARSED_MARKUP bytes is cut before parsing: the parser is quadratic on
+// deeply nested markup, and a cut page still yields its head and the beginning of its body.
 #pragma once
 
 #include <memory>
@@ -30,16 +36,23 @@ class PageNode {
   std::string attribute(std::string_view name) const;  // "" when absent
   PageNode parent() const;                             // the document node for top-level elements
   std::vector<PageNode> children() const;              // direct child nodes of every kind
-  PageNode next_element() const;                       // next element in document order (start tags)
+  PageNode next_element() const;  // next element in document order (start tags)
   // All text pieces inside, in document order, each trimmed of whitespace, empty ones dropped,
   // joined with `separator`. For a text node: its own text, trimmed.
   std::string text(std::string_view separator) const;
+  // The same pieces, but the walk stops after the piece that brings the count of non-whitespace
+  // code points taken to `visible_limit` or more. Callers that only need a bounded cleaned prefix
+  // (or to know that the cleaned text is longer than a limit) use this to stay linear.
+  std::string text_prefix(std::string_view separator, size_t visible_limit) const;
 
   const GumboInternalNode* raw() const { return node_; }
 
  private:
   const GumboInternalNode* node_ = nullptr;
 };
+
+// Bytes of markup handed to the parser at most; the rest of a longer page is dropped.
+inline constexpr size_t MAX_PARSED_MARKUP = 4 * 1024 * 1024;
 
 class PageTree {
  public:

@@ -1,0 +1,210 @@
+#include "engine/page/page_tree.h"
+
+#include <cstring>
+
+#include <gumbo.h>
+
+#include "engine/core/unicode_text.h"
+#include "engine/page/gumbo_nodes.h"
+#include "engine/page/selector.h"
+
+namespace quorvane {
+
+namespace {
+
+// Code points of a well-formed UTF-8 text that are not whitespace. Gumbo hands out UTF-8 with
+// ill-formed input already replaced, so a lead byte starts every code point.
+size_t visible_count(std::string_view utf8) {
+  size_t count = 0;
+  for (size_t i = 0; i < utf8.size();) {
+    auto lead = static_cast<unsigned char>(utf8[i]);
+    size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t c = lead;
+    if (len > 1) {
+      c = lead & (0x7F >> len);
+      for (size_t k = 1; k < len && i + k < utf8.size(); ++k) {
+        c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+      }
+    }
+    if (!is_space(c)) ++count;
+    i += len;
+  }
+  return count;
+}
+
+// Joins the trimmed text pieces under `node` until `visible_limit` visible code points are in.
+std::string collect_text(const GumboNode* node, std::string_view separator, size_t visible_limit) {
+  std::string out;
+  bool first = true;
+  size_t visible = 0;
+  auto take = [&](const GumboNode* text_node) {
+    std::string piece = trim_space(text_node->v.text.text);
+    if (piece.empty()) return;
+    if (!first) out += separator;
+    first = false;
+    if (visible_limit != SIZE_MAX) visible += visible_count(piece);
+    out += piece;
+  };
+  if (is_text_node(node)) {
+    take(node);
+    return out;
+  }
+  if (node->type == GUMBO_NODE_COMMENT || (is_element_node(node) && hides_text(node))) return out;
+  const GumboNode* cur = preorder_next(node, node);
+  while (cur != nullptr && visible < visible_limit) {
+    if (is_element_node(cur) && hides_text(cur)) {
+      cur = preorder_skip(cur, node);
+      continue;
+    }
+    if (is_text_node(cur)) take(cur);
+    cur = preorder_next(cur, node);
+  }
+  return out;
+}
+
+// Cuts a long page at a code-point boundary.
+std::string_view parsed_part(const std::string& html) {
+  if (html.size() <= MAX_PARSED_MARKUP) return html;
+  size_t end = MAX_PARSED_MARKUP;
+  while (end > 0 && (static_cast<unsigned char>(html[end]) & 0xC0) == 0x80) --end;
+  return std::string_view(html).substr(0, end);
+}
+
+}  // namespace
+
+std::string element_tag_name(const GumboNode* element) {
+  if (element->v.element.tag != GUMBO_TAG_UNKNOWN) {
+    return gumbo_normalized_tagname(element->v.element.tag);
+  }
+  GumboStringPiece piece = element->v.element.original_tag;
+  gumbo_tag_from_original_text(&piece);
+  std::string name(piece.data == nullptr ? "" : std::string(piece.data, piece.length));
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return name;
+}
+
+bool PageNode::is_element() const {
+  return node_ != nullptr && is_element_node(node_);
+}
+bool PageNode::is_text() const {
+  return node_ != nullptr && is_text_node(node_);
+}
+bool PageNode::is_document() const {
+  return node_ != nullptr && node_->type == GUMBO_NODE_DOCUMENT;
+}
+
+std::string PageNode::tag_name() const {
+  return is_element() ? element_tag_name(node_) : "";
+}
+
+bool PageNode::has_attribute(std::string_view name) const {
+  if (!is_element()) return false;
+  return gumbo_get_attribute(&node_->v.element.attributes, std::string(name).c_str()) != nullptr;
+}
+
+std::string PageNode::attribute(std::string_view name) const {
+  if (!is_element()) return "";
+  const GumboAttribute* attr =
+      gumbo_get_attribute(&node_->v.element.attributes, std::string(name).c_str());
+  return attr == nullptr ? "" : attr->value;
+}
+
+PageNode PageNode::parent() const {
+  return node_ == nullptr ? PageNode() : PageNode(node_->parent);
+}
+
+std::vector<PageNode> PageNode::children() const {
+  std::vector<PageNode> out;
+  if (node_ == nullptr) return out;
+  const GumboVector* kids = child_vector(node_);
+  if (kids == nullptr) return out;
+  out.reserve(kids->length);
+  for (unsigned i = 0; i < kids->length; ++i) {
+    out.emplace_back(static_cast<const GumboNode*>(kids->data[i]));
+  }
+  return out;
+}
+
+PageNode PageNode::next_element() const {
+  if (node_ == nullptr) return PageNode();
+  const GumboNode* cur = preorder_next(node_);
+  while (cur != nullptr && !is_element_node(cur)) cur = preorder_next(cur);
+  return PageNode(cur);
+}
+
+std::string PageNode::text(std::string_view separator) const {
+  return node_ == nullptr ? "" : collect_text(node_, separator, SIZE_MAX);
+}
+
+std::string PageNode::text_prefix(std::string_view separator, size_t visible_limit) const {
+  return node_ == nullptr ? "" : collect_text(node_, separator, visible_limit);
+}
+
+struct PageTree::Impl {
+  std::string html;  // gumbo's source positions point into it, so it lives as long as the output
+  GumboOptions options = kGumboDefaultOptions;
+  GumboOutput* output = nullptr;
+};
+
+PageTree::PageTree(std::string html) : impl_(std::make_unique<Impl>()) {
+  impl_->html = std::move(html);
+  // Without this every parse error copies the open-element stack: quadratic memory.
+  impl_->options.max_errors = 0;
+  std::string_view part = parsed_part(impl_->html);
+  impl_->output = gumbo_parse_with_options(&impl_->options, part.data(), part.size());
+}
+
+PageTree::~PageTree() {
+  if (impl_ && impl_->output != nullptr) gumbo_destroy_output(&impl_->options, impl_->output);
+}
+
+PageNode PageTree::document() const {
+  return PageNode(impl_->output->document);
+}
+
+std::vector<PageNode> PageTree::select(std::string_view selector_list) const {
+  std::vector<PageNode> out;
+  for (const GumboNode* node :
+       select_elements(impl_->output->document, parse_selector_list(selector_list), SIZE_MAX)) {
+    out.emplace_back(node);
+  }
+  return out;
+}
+
+PageNode PageTree::select_first(std::string_view selector_list) const {
+  auto found = select_elements(impl_->output->document, parse_selector_list(selector_list), 1);
+  return found.empty() ? PageNode() : PageNode(found.front());
+}
+
+std::vector<PageNode> PageTree::links() const {
+  std::vector<PageNode> out;
+  for (const GumboNode* cur = impl_->output->document; cur != nullptr; cur = preorder_next(cur)) {
+    if (is_element_node(cur) && cur->v.element.tag == GUMBO_TAG_A &&
+        gumbo_get_attribute(&cur->v.element.attributes, "href") != nullptr) {
+      out.emplace_back(cur);
+    }
+  }
+  return out;
+}
+
+std::vector<PageNode> PageTree::with_attribute(std::string_view name) const {
+  const std::string key(name);
+  std::vector<PageNode> out;
+  for (const GumboNode* cur = impl_->output->document; cur != nullptr; cur = preorder_next(cur)) {
+    if (is_element_node(cur) && gumbo_get_attribute(&cur->v.element.attributes, key.c_str())) {
+      out.emplace_back(cur);
+    }
+  }
+  return out;
+}
+
+PageNode PageTree::title_element() const {
+  for (const GumboNode* cur = impl_->output->document; cur != nullptr; cur = preorder_next(cur)) {
+    if (is_element_node(cur) && cur->v.element.tag == GUMBO_TAG_TITLE) return PageNode(cur);
+  }
+  return PageNode();
+}
+
+}  // namespace quorvane

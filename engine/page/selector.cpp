@@ -1,0 +1,161 @@
+#include "engine/page/selector.h"
+
+#include <stdexcept>
+
+#include "engine/page/gumbo_nodes.h"
+
+namespace quorvane {
+
+namespace {
+
+bool is_selector_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+bool is_name_char(char c) {
+  // Non-ASCII bytes belong to names (CSS allows them); the listed marks are syntax.
+  static constexpr std::string_view syntax = ".#,>+~[]():*=\"'\\";
+  return !is_selector_space(c) && syntax.find(c) == std::string_view::npos;
+}
+
+std::string ascii_lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+[[noreturn]] void unsupported(std::string_view selector_list) {
+  throw std::invalid_argument("unsupported CSS selector \"" + std::string(selector_list) +
+                              "\": only type, .class, #id, descendant and comma lists are known");
+}
+
+SelectorChain parse_chain(std::string_view text, std::string_view whole) {
+  SelectorChain chain;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && is_selector_space(text[i])) ++i;
+    if (i == text.size()) break;
+    SelectorCompound compound;
+    bool any = false;
+    if (text[i] == '*') {
+      compound.tag_name = "*";
+      ++i;
+      any = true;
+    } else if (is_name_char(text[i])) {
+      size_t start = i;
+      while (i < text.size() && is_name_char(text[i])) ++i;
+      compound.tag_name = ascii_lower(text.substr(start, i - start));
+      compound.tag = gumbo_tagn_enum(compound.tag_name.data(),
+                                     static_cast<unsigned>(compound.tag_name.size()));
+      any = true;
+    }
+    while (i < text.size() && (text[i] == '.' || text[i] == '#')) {
+      char mark = text[i++];
+      size_t start = i;
+      while (i < text.size() && is_name_char(text[i])) ++i;
+      if (i == start) unsupported(whole);
+      std::string name(text.substr(start, i - start));
+      (mark == '.' ? compound.classes : compound.ids).push_back(std::move(name));
+      any = true;
+    }
+    if (!any || (i < text.size() && !is_selector_space(text[i]))) unsupported(whole);
+    chain.push_back(std::move(compound));
+  }
+  if (chain.empty()) unsupported(whole);
+  return chain;
+}
+
+bool has_class(const GumboNode* element, const std::string& wanted) {
+  const GumboAttribute* attr = gumbo_get_attribute(&element->v.element.attributes, "class");
+  if (attr == nullptr) return false;
+  std::string_view value(attr->value);
+  size_t i = 0;
+  while (i < value.size()) {
+    while (i < value.size() && is_selector_space(value[i])) ++i;
+    size_t start = i;
+    while (i < value.size() && !is_selector_space(value[i])) ++i;
+    if (i > start && value.substr(start, i - start) == wanted) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<SelectorChain> parse_selector_list(std::string_view selector_list) {
+  std::vector<SelectorChain> chains;
+  size_t start = 0;
+  while (true) {
+    size_t comma = selector_list.find(',', start);
+    std::string_view part = selector_list.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    chains.push_back(parse_chain(part, selector_list));
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return chains;
+}
+
+bool matches_compound(const GumboNode* element, const SelectorCompound& compound) {
+  if (!compound.tag_name.empty() && compound.tag_name != "*") {
+    if (compound.tag != GUMBO_TAG_UNKNOWN) {
+      if (element->v.element.tag != compound.tag) return false;
+    } else if (element->v.element.tag != GUMBO_TAG_UNKNOWN ||
+               element_tag_name(element) != compound.tag_name) {
+      return false;
+    }
+  }
+  for (const std::string& id : compound.ids) {
+    const GumboAttribute* attr = gumbo_get_attribute(&element->v.element.attributes, "id");
+    if (attr == nullptr || id != attr->value) return false;
+  }
+  for (const std::string& cls : compound.classes) {
+    if (!has_class(element, cls)) return false;
+  }
+  return true;
+}
+
+std::vector<const GumboNode*> select_elements(const GumboNode* root,
+                                              const std::vector<SelectorChain>& chains,
+                                              size_t limit) {
+  std::vector<const GumboNode*> found;
+  if (root == nullptr || limit == 0) return found;
+  const size_t n = chains.size();
+  struct Frame {
+    const GumboNode* node;
+    size_t next_child;
+  };
+  std::vector<Frame> stack{{root, 0}};
+  // progress[depth * n + c]: compounds of chain c (before its last) matched on the path so far.
+  std::vector<size_t> progress(n, 0);
+  while (!stack.empty()) {
+    const GumboVector* kids = child_vector(stack.back().node);
+    if (kids == nullptr || stack.back().next_child >= kids->length) {
+      stack.pop_back();
+      progress.resize(stack.size() * n);
+      continue;
+    }
+    const auto* child = static_cast<const GumboNode*>(kids->data[stack.back().next_child++]);
+    if (!is_element_node(child)) continue;
+    const size_t parent_at = (stack.size() - 1) * n;
+    bool matched = false;
+    for (size_t c = 0; c < n; ++c) {
+      const SelectorChain& chain = chains[c];
+      size_t done = progress[parent_at + c];
+      if (!matched && done + 1 >= chain.size() && matches_compound(child, chain.back())) {
+        matched = true;
+      }
+      if (done + 1 < chain.size() && matches_compound(child, chain[done])) ++done;
+      progress.push_back(done);
+    }
+    if (matched) {
+      found.push_back(child);
+      if (found.size() >= limit) return found;
+    }
+    stack.push_back({child, 0});
+  }
+  return found;
+}
+
+}  // namespace quorvane
