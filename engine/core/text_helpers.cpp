@@ -85,7 +85,7 @@ std::string date_from_match(std::string_view matched) {
   if (part != 3) return {};
   const auto [y, m, d] = parts;
   if (y < 0 || m < 1 || m > 12 || d < 1 || d > days_in_month(y, m)) return {};
-  char buf[16];
+  char buf[40];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
   return buf;
 }
@@ -221,7 +221,7 @@ std::string safe_unquote(std::string_view url) {
 }
 
 std::string format_time_of_day(const std::tm& local_time) {
-  char buf[16];
+  char buf[40];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", local_time.tm_hour, local_time.tm_min,
                 local_time.tm_sec);
   return buf;
