@@ -1,0 +1,39 @@
+// An in-memory page fetcher for crawler and discovery tests: a map of address to page text or
+// failure text, and the list of requested addresses in order.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/fetch/page_fetcher.h"
+
+namespace quorvane::testing {
+
+class FakeFetcher : public PageFetcher {
+ public:
+  std::string get(const std::string& url) override {
+    requests.push_back(url);
+    if (on_request) on_request(url);
+    if (auto failure = failures.find(url); failure != failures.end()) {
+      throw FetchError(failure->second);
+    }
+    if (auto page = pages.find(url); page != pages.end()) return page->second;
+    throw FetchError("HTTP 404");
+  }
+
+  // Counts the requests made for one address.
+  int count(const std::string& url) const {
+    int n = 0;
+    for (const std::string& r : requests) n += (r == url);
+    return n;
+  }
+
+  std::map<std::string, std::string> pages;
+  std::map<std::string, std::string> failures;
+  std::vector<std::string> requests;
+  std::function<void(const std::string&)> on_request;
+};
+
+}  // namespace quorvane::testing
