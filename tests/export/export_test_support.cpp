@@ -1,0 +1,75 @@
+#include "export_test_support.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+
+namespace quorvane::testing {
+
+ScratchFolder::ScratchFolder() {
+  std::random_device random;
+  std::ostringstream name;
+  name << "export-test-" << std::hex << random() << random();
+  path_ = std::filesystem::path(QUORVANE_BINARY_DIR) / "test-scratch" / name.str();
+  std::filesystem::create_directories(path_);
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;  // a leftover scratch folder must not fail the test run
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::string> ScratchFolder::entries_of(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::u8string name = entry.path().filename().u8string();
+    names.emplace_back(name.begin(), name.end());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+ArticleRecord article(const std::string& school, const std::string& domain,
+                      const std::string& title, const std::string& view_count) {
+  ArticleRecord r;
+  r.school_name = school;
+  r.source_type = std::string(SOURCE_TYPE_OFFICIAL);
+  r.source_name = school;
+  r.source_url = "https://" + domain + "/";
+  r.source_domain = domain;
+  r.is_main_domain = "是";
+  r.trust_level = "高";
+  r.article_title = title;
+  r.publish_time = "2024-03-05";
+  r.article_url = "https://" + domain + "/info/1001.htm";
+  r.view_count = view_count;
+  r.status = std::string(view_count.empty() ? STATUS_CAPTURED_NO_VIEWS : STATUS_CAPTURED);
+  r.note = std::string(view_count.empty() ? NOTE_CAPTURED_NO_VIEWS : NOTE_CAPTURED);
+  r.view_text_raw = view_count.empty() ? "" : "浏览次数：" + view_count;
+  return r;
+}
+
+ArticleRecord source_placeholder(const std::string& school, const std::string& start_url) {
+  ArticleRecord r;
+  r.school_name = school;
+  r.source_type = std::string(SOURCE_TYPE_OFFICIAL);
+  r.source_name = school;
+  r.source_url = start_url;
+  r.source_domain = start_url.substr(start_url.find("//") + 2);
+  r.is_main_domain = "是";
+  r.trust_level = "高";
+  r.status = std::string(STATUS_NO_ARTICLE);
+  r.note = std::string(NOTE_NO_ARTICLE);
+  return r;
+}
+
+std::string read_file_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace quorvane::testing

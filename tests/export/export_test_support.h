@@ -1,0 +1,38 @@
+// Shared pieces of the export tests: scratch folders and record builders.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/records.h"
+
+namespace quorvane::testing {
+
+// A fresh empty folder, removed with its contents at the end of the test.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // The folder's entries (file and folder names), sorted.
+  std::vector<std::string> entries() const { return entries_of(path_); }
+  static std::vector<std::string> entries_of(const std::filesystem::path& folder);
+
+ private:
+  std::filesystem::path path_;
+};
+
+// An article record of a school and domain with a title and a view count.
+ArticleRecord article(const std::string& school, const std::string& domain,
+                      const std::string& title, const std::string& view_count);
+
+// A source placeholder (no title) of a school.
+ArticleRecord source_placeholder(const std::string& school, const std::string& start_url);
+
+std::string read_file_bytes(const std::filesystem::path& path);
+
+}  // namespace quorvane::testing

@@ -1,0 +1,145 @@
+// write_output in the form of this build: folder rules, file name and where the file lands.
+#include "export/write_output.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/core/local_clock.h"
+#include "export/output_location.h"
+#include "export/utf8_path.h"
+#include "export_test_support.h"
+
+namespace quorvane {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::MatchesRegex;
+
+std::string build_extension() {
+  return default_output_format() == OutputFormat::xlsx ? ".xlsx" : ".csv";
+}
+
+std::string file_name_of(const std::string& path) {
+  return path_to_utf8(path_from_utf8(path).filename());
+}
+
+TEST(WriteOutput, NamesTheFileAfterTheSchoolAndTheLocalTime) {
+  testing::ScratchFolder scratch;
+  const std::string before = format_timestamp(local_now());
+  const std::string path =
+      write_output({testing::article("北京市第一中学", "a.edu.cn", "开学典礼举行", "12"),
+                    testing::source_placeholder("北京市第一中学", "https://b.edu.cn")},
+                   scratch.path().string());
+  const std::string after = format_timestamp(local_now());
+
+  const std::string name = file_name_of(path);
+  const std::string prefix = "北京市第一中学_内容监测结果_";
+  ASSERT_EQ(name.substr(0, prefix.size()), prefix);
+  const std::string stamp = name.substr(prefix.size(), 15);
+  EXPECT_THAT(stamp, MatchesRegex("[0-9]{8}_[0-9]{6}"));
+  EXPECT_LE(before, stamp);  // same fixed-width form, so text order is time order
+  EXPECT_LE(stamp, after);
+  EXPECT_EQ(name.substr(prefix.size() + 15), build_extension());
+  EXPECT_EQ(path_from_utf8(path).parent_path(), scratch.path());
+  EXPECT_THAT(scratch.entries(), ElementsAre(name));
+}
+
+TEST(WriteOutput, SeveralSchoolsGiveTheBatchName) {
+  testing::ScratchFolder scratch;
+  const std::string path = write_output(
+      {make_entry_placeholder("学校A"), make_entry_placeholder("学校B")}, scratch.path().string());
+  EXPECT_THAT(file_name_of(path), ::testing::StartsWith("批量学校_内容监测结果_"));
+}
+
+struct HostileCase {
+  const char* label;
+  std::string school;
+};
+
+class HostileSchoolTest : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileSchoolTest, FileLandsInsideTheChosenFolder) {
+  testing::ScratchFolder scratch;
+  const auto folder = scratch.path() / "out" / "deeper";
+  const std::string path =
+      write_output({make_entry_placeholder(GetParam().school)}, path_to_utf8(folder));
+  const auto written = path_from_utf8(path);
+  EXPECT_EQ(written.parent_path(), folder);
+  EXPECT_TRUE(std::filesystem::is_regular_file(written));
+  EXPECT_EQ(std::filesystem::canonical(written).parent_path(), std::filesystem::canonical(folder));
+  EXPECT_THAT(scratch.entries(), ElementsAre("out"));
+  EXPECT_THAT(testing::ScratchFolder::entries_of(scratch.path() / "out"), ElementsAre("deeper"));
+  EXPECT_EQ(testing::ScratchFolder::entries_of(folder).size(), 1u);
+  EXPECT_LE(written.filename().string().size(), 255u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, HostileSchoolTest,
+    ::testing::Values(HostileCase{"parent", "../x"}, HostileCase{"parents", "../../../../tmp/x"},
+                      HostileCase{"slash", "a/b"}, HostileCase{"backslash", "..\\..\\x"},
+                      HostileCase{"absolute", "/tmp/escape"}, HostileCase{"device", "CON"},
+                      HostileCase{"reserved", "名字:*?"}, HostileCase{"dots", ".."},
+                      HostileCase{"controls", "a\nb\r\x01"},
+                      HostileCase{"long_chinese",
+                                  [] {
+                                    std::string s;
+                                    for (int i = 0; i < 300; ++i) s += "长";
+                                    return s;
+                                  }()},
+                      HostileCase{"long_ascii", std::string(300, 'x')}),
+    [](const ::testing::TestParamInfo<HostileCase>& param_info) {
+      return std::string(param_info.param.label);
+    });
+
+class WriteOutputFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(scratch_.path());
+  }
+  void TearDown() override { std::filesystem::current_path(previous_); }
+
+  testing::ScratchFolder scratch_;
+  std::filesystem::path previous_;
+};
+
+TEST_F(WriteOutputFolderTest, SpacesAloneWriteToTheDefaultFolder) {
+  const std::string path = write_output({make_entry_placeholder("学校A")}, "   ");
+  EXPECT_EQ(path_from_utf8(path).parent_path(), scratch_.path() / "school_media_output");
+  EXPECT_TRUE(std::filesystem::is_regular_file(path_from_utf8(path)));
+}
+
+TEST_F(WriteOutputFolderTest, RelativeFolderTextGivesARelativePathAndIsTrimmed) {
+  const std::string path = write_output({make_entry_placeholder("学校A")}, "  结果/第一批  ");
+  const auto written = path_from_utf8(path);
+  EXPECT_TRUE(written.is_relative());
+  EXPECT_EQ(written.parent_path(), path_from_utf8("结果/第一批"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(scratch_.path() / written));
+}
+
+TEST_F(WriteOutputFolderTest, AFolderThatCannotBeMadeFailsWithoutWritingAnything) {
+  std::ofstream("blocker") << "a file, not a folder";
+  EXPECT_THROW(write_output({make_entry_placeholder("学校A")}, "blocker/out"), std::runtime_error);
+  EXPECT_THAT(testing::ScratchFolder::entries_of(scratch_.path()), ElementsAre("blocker"));
+}
+
+TEST(ToExportDf, HeadersThenOneRowPerRecordInFieldOrder) {
+  const ArticleRecord record = testing::article("学校A", "a.edu.cn", "开学典礼举行", "0012");
+  const auto table = to_export_df({record, make_entry_placeholder("学校B")});
+  ASSERT_EQ(table.size(), 3u);
+  EXPECT_THAT(table[0], ElementsAre("学校名称", "来源类型", "来源名称", "采集入口网址", "来源域名",
+                                    "是否主域", "可信度", "文章标题", "发布时间", "文章链接",
+                                    "浏览数", "状态", "备注", "浏览数字命中原文"));
+  EXPECT_THAT(table[1], ElementsAre(record.school_name, record.source_type, record.source_name,
+                                    record.source_url, record.source_domain, record.is_main_domain,
+                                    record.trust_level, record.article_title, record.publish_time,
+                                    record.article_url, record.view_count, record.status,
+                                    record.note, record.view_text_raw));
+  EXPECT_THAT(table[2], ElementsAre("学校B", "未找到入口", "", "", "", "否", "低", "", "", "", "",
+                                    "未找到入口", "", ""));
+}
+
+}  // namespace
+}  // namespace quorvane
