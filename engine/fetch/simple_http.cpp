@@ -1,0 +1,206 @@
+#include "engine/fetch/simple_http.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <chrono>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+
+#include "engine/fetch/curl_failure_text.h"
+#include "engine/fetch/fetch_address.h"
+#include "engine/fetch/transfer_watch.h"
+
+namespace quorvane {
+
+namespace {
+
+void init_curl_once() {
+  static std::once_flag once;
+  static CURLcode result = CURLE_OK;
+  std::call_once(once, [] { result = curl_global_init(CURL_GLOBAL_DEFAULT); });
+  if (result != CURLE_OK) {
+    throw FetchError(std::string("HTTP 库初始化失败：") + curl_easy_strerror(result));
+  }
+}
+
+void set_or_throw(CURLcode result, const char* what) {
+  if (result != CURLE_OK) {
+    throw FetchError(std::string("HTTP 库不支持所需设置（") + what + "）：" +
+                     curl_easy_strerror(result));
+  }
+}
+
+HttpOptions checked(HttpOptions options) {
+  if (options.timeout_seconds <= 0) throw std::invalid_argument("timeout must be positive");
+  if (options.max_redirects < 0) throw std::invalid_argument("max redirects must not be negative");
+  for (const std::string& entry : options.resolve) {
+    if (!is_resolve_entry(entry)) {
+      throw std::invalid_argument("resolve entry must be HOST:PORT:ADDRESS, got \"" + entry + "\"");
+    }
+  }
+  if (!options.ca_file.empty() && !std::ifstream(options.ca_file)) {
+    throw std::invalid_argument("cannot read CA file " + options.ca_file);
+  }
+  return options;
+}
+
+TransferLimits limits_of(const HttpOptions& options) {
+  return {options.timeout_seconds, options.max_redirects, options.max_body_bytes};
+}
+
+}  // namespace
+
+// The one curl easy handle. Keeping it for the object's life keeps the cookie store and the
+// open connections.
+class SimpleHttp::Session {
+ public:
+  explicit Session(HttpOptions options)
+      : options_(checked(std::move(options))),
+        watch_(std::chrono::seconds(options_.timeout_seconds), options_.max_body_bytes) {
+    init_curl_once();
+    handle_ = curl_easy_init();
+    if (!handle_) throw FetchError("HTTP 库初始化失败");
+    try {
+      configure();
+    } catch (...) {
+      release();
+      throw;
+    }
+  }
+
+  ~Session() { release(); }
+
+  FetchedPage fetch(const std::string& url) {
+    ++stats.requests;
+    try {
+      FetchedPage page = perform(url);
+      stats.body_bytes += static_cast<long long>(page.body.text.size());
+      return page;
+    } catch (const FetchError&) {
+      ++stats.failures;
+      throw;
+    }
+  }
+
+  FetchStats stats;
+
+ private:
+  void configure() {
+    // Scheme limits first: nothing may be fetched over anything but http and https, redirects
+    // included.
+    set_or_throw(curl_easy_setopt(handle_, CURLOPT_PROTOCOLS_STR, "http,https"), "protocols");
+    set_or_throw(curl_easy_setopt(handle_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"),
+                 "redirect protocols");
+    set_or_throw(curl_easy_setopt(handle_, CURLOPT_COOKIEFILE, ""), "cookies");
+    const std::string agent(USER_AGENT);
+    set_or_throw(curl_easy_setopt(handle_, CURLOPT_USERAGENT, agent.c_str()), "user agent");
+    set_or_throw(curl_easy_setopt(handle_, CURLOPT_FOLLOWLOCATION, 1L), "redirects");
+    set_or_throw(curl_easy_setopt(handle_, CURLOPT_MAXREDIRS, options_.max_redirects),
+                 "redirect limit");
+    set_or_throw(curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT,
+                                  static_cast<long>(options_.timeout_seconds)),
+                 "connect timeout");
+    // Bodies larger than the cap are refused from Content-Length alone when the server sends it.
+    set_or_throw(curl_easy_setopt(handle_, CURLOPT_MAXFILESIZE_LARGE,
+                                  static_cast<curl_off_t>(options_.max_body_bytes)),
+                 "size limit");
+    // Every encoding this libcurl can decode is offered; the body arrives decoded.
+    set_or_throw(curl_easy_setopt(handle_, CURLOPT_ACCEPT_ENCODING, ""), "compression");
+    set_or_throw(curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L), "no signals");
+    set_or_throw(curl_easy_setopt(handle_, CURLOPT_ERRORBUFFER, error_buffer_), "error buffer");
+    set_or_throw(curl_easy_setopt(handle_, CURLOPT_SSL_VERIFYPEER, 1L), "certificate check");
+    set_or_throw(curl_easy_setopt(handle_, CURLOPT_SSL_VERIFYHOST, 2L), "host name check");
+    if (!options_.ca_file.empty()) {
+      set_or_throw(curl_easy_setopt(handle_, CURLOPT_CAINFO, options_.ca_file.c_str()), "CA file");
+    }
+    for (const std::string& entry : options_.resolve) {
+      curl_slist* grown = curl_slist_append(resolve_list_, entry.c_str());
+      if (!grown) throw FetchError("HTTP 库初始化失败：内存不足");
+      resolve_list_ = grown;
+    }
+    if (resolve_list_) {
+      set_or_throw(curl_easy_setopt(handle_, CURLOPT_RESOLVE, resolve_list_), "resolve");
+    }
+    watch_.attach(handle_);
+  }
+
+  FetchedPage perform(const std::string& url) {
+    check_fetch_address(url);
+    const std::string request_url = request_form(url);
+    set_or_throw(curl_easy_setopt(handle_, CURLOPT_URL, request_url.c_str()), "address");
+    error_buffer_[0] = '\0';
+    watch_.begin();
+    const CURLcode result = curl_easy_perform(handle_);
+
+    long new_connections = 0;
+    curl_easy_getinfo(handle_, CURLINFO_NUM_CONNECTS, &new_connections);
+    stats.connections_opened += new_connections;
+
+    const TransferLimits limits = limits_of(options_);
+    if (watch_.stalled()) throw FetchError(stalled_text(limits));
+    if (watch_.body_too_large()) throw FetchError(body_too_large_text(limits));
+    if (result != CURLE_OK) throw FetchError(curl_failure_text(result, error_buffer_, limits));
+
+    FetchedPage page;
+    curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &page.status);
+    if (page.status >= 400 && page.status <= 599) throw FetchError(http_status_text(page.status));
+    const char* content_type = nullptr;
+    curl_easy_getinfo(handle_, CURLINFO_CONTENT_TYPE, &content_type);
+    if (content_type) page.content_type = content_type;
+    const char* final_url = nullptr;
+    curl_easy_getinfo(handle_, CURLINFO_EFFECTIVE_URL, &final_url);
+    page.final_url = final_url ? final_url : request_url;
+    const std::string body = watch_.take_body();
+    page.body = decode_body(body, charset_from_content_type(page.content_type));
+    return page;
+  }
+
+  void release() {
+    if (handle_) curl_easy_cleanup(handle_);
+    handle_ = nullptr;
+    curl_slist_free_all(resolve_list_);
+    resolve_list_ = nullptr;
+  }
+
+  HttpOptions options_;
+  TransferWatch watch_;
+  CURL* handle_ = nullptr;
+  curl_slist* resolve_list_ = nullptr;
+  char error_buffer_[CURL_ERROR_SIZE] = {};
+};
+
+SimpleHttp::SimpleHttp() : SimpleHttp(HttpOptions{}) {}
+
+SimpleHttp::SimpleHttp(HttpOptions options)
+    : session_(std::make_unique<Session>(std::move(options))) {}
+
+SimpleHttp::~SimpleHttp() = default;
+
+std::string SimpleHttp::get(const std::string& url) {
+  return std::move(fetch(url).body.text);
+}
+
+FetchedPage SimpleHttp::fetch(const std::string& url) {
+  return session_->fetch(url);
+}
+
+const FetchStats& SimpleHttp::stats() const {
+  return session_->stats;
+}
+
+bool is_resolve_entry(const std::string& entry) {
+  const size_t first = entry.find(':');
+  if (first == std::string::npos || first == 0) return false;
+  const size_t second = entry.find(':', first + 1);
+  if (second == std::string::npos || second == first + 1 || second + 1 >= entry.size()) {
+    return false;
+  }
+  for (size_t i = first + 1; i < second; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(entry[i]))) return false;
+  }
+  return true;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,137 @@
+// The queued run channel: order of both queues across threads, log line stamps, the folder text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/channel/event_queue.h"
+#include "engine/channel/queued_run_channel.h"
+#include "engine/core/text_helpers.h"
+
+namespace quorvane {
+namespace {
+
+class UnusedFetcher : public PageFetcher {
+ public:
+  std::string get(const std::string& url) override { throw FetchError("not here: " + url); }
+};
+
+std::string fixed_clock() {
+  return "09:05:03";
+}
+
+TEST(QueuedRunChannel, LogStampsTheMessageWithTheTimeOfDay) {
+  UnusedFetcher fetcher;
+  QueuedRunChannel channel(fetcher, "out", &fixed_clock);
+  channel.log("开始采集：1 个条目");
+  channel.log("");
+  EXPECT_EQ(channel.log_queue.try_take(), "[09:05:03] 开始采集：1 个条目");
+  EXPECT_EQ(channel.log_queue.try_take(), "[09:05:03] ");
+  EXPECT_EQ(channel.log_queue.try_take(), std::nullopt);
+}
+
+TEST(QueuedRunChannel, DefaultClockIsTheLocalTimeOfDay) {
+  UnusedFetcher fetcher;
+  QueuedRunChannel channel(fetcher, "out");
+  const std::string before = now_str();
+  channel.log("x");
+  const std::string after = now_str();
+  const std::optional<std::string> line = channel.log_queue.try_take();
+  ASSERT_TRUE(line.has_value());
+  ASSERT_EQ(line->size(), std::string("[HH:MM:SS] x").size());
+  const std::string stamp = line->substr(1, 8);
+  // The stamp was taken between the two readings (a second may tick in between).
+  EXPECT_TRUE(stamp == before || stamp == after) << *line;
+  EXPECT_EQ(line->substr(9), "] x");
+}
+
+TEST(QueuedRunChannel, ResultEventsKeepTheirOrderAndKinds) {
+  UnusedFetcher fetcher;
+  QueuedRunChannel channel(fetcher, "out", &fixed_clock);
+  ArticleRecord first;
+  first.article_title = "第一篇";
+  ArticleRecord second;
+  second.article_title = "第二篇";
+  channel.put_event(RunEvent::row(first));
+  channel.put_event(RunEvent::row(second));
+  channel.put_event(RunEvent::done("out/a.xlsx"));
+  const std::vector<RunEvent> events = channel.result_queue.take_all();
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].kind, "row");
+  EXPECT_EQ(events[0].record, first);
+  EXPECT_EQ(events[1].record, second);
+  EXPECT_EQ(events[2].kind, "done");
+  EXPECT_EQ(events[2].text, "out/a.xlsx");
+  EXPECT_EQ(RunEvent::error("磁盘已满").kind, "error");
+  EXPECT_TRUE(channel.result_queue.empty());
+}
+
+TEST(QueuedRunChannel, OutputFolderTextIsReadAsLastSetUntrimmed) {
+  UnusedFetcher fetcher;
+  QueuedRunChannel channel(fetcher, " first ", &fixed_clock);
+  EXPECT_EQ(channel.current_output_dir(), " first ");
+  channel.set_output_dir("D:\\结果\\ ");
+  EXPECT_EQ(channel.current_output_dir(), "D:\\结果\\ ");
+  EXPECT_EQ(&channel.http(), &fetcher);
+}
+
+TEST(EventQueue, TakeFromAnEmptyQueueGivesNothingAtOnce) {
+  EventQueue<int> queue;
+  EXPECT_EQ(queue.try_take(), std::nullopt);
+  EXPECT_TRUE(queue.take_all().empty());
+  queue.put(7);
+  EXPECT_FALSE(queue.empty());
+  EXPECT_EQ(queue.try_take(), 7);
+  EXPECT_TRUE(queue.empty());
+}
+
+// Two producers log at once while the consumer drains in many small turns: every line arrives
+// once, and each producer's lines arrive in the order it put them.
+TEST(QueuedRunChannel, LinesFromTwoThreadsKeepEachThreadsOrder) {
+  UnusedFetcher fetcher;
+  QueuedRunChannel channel(fetcher, "out", &fixed_clock);
+  constexpr int PER_THREAD = 20000;
+  auto produce = [&](char name) {
+    for (int i = 0; i < PER_THREAD; ++i) channel.log(std::string(1, name) + std::to_string(i));
+  };
+  std::thread a(produce, 'a');
+  std::thread b(produce, 'b');
+  std::vector<std::string> taken;
+  auto drain_some = [&] {
+    for (int turn = 0; turn < 100; ++turn) {
+      std::optional<std::string> line = channel.log_queue.try_take();
+      if (!line) break;
+      taken.push_back(std::move(*line));
+    }
+  };
+  while (taken.size() < 2 * PER_THREAD && (a.joinable() || b.joinable())) {
+    drain_some();
+    if (taken.size() >= 2 * PER_THREAD) break;
+    std::this_thread::yield();
+    if (channel.log_queue.empty() && taken.size() < 2 * PER_THREAD) continue;
+  }
+  a.join();
+  b.join();
+  for (std::string& line : channel.log_queue.take_all()) taken.push_back(std::move(line));
+
+  ASSERT_EQ(taken.size(), 2u * PER_THREAD);
+  int next_a = 0;
+  int next_b = 0;
+  for (const std::string& line : taken) {
+    ASSERT_TRUE(line.starts_with("[09:05:03] ")) << line;
+    const char name = line[11];
+    const int index = std::stoi(line.substr(12));
+    if (name == 'a') {
+      ASSERT_EQ(index, next_a++);
+    } else {
+      ASSERT_EQ(name, 'b');
+      ASSERT_EQ(index, next_b++);
+    }
+  }
+  EXPECT_EQ(next_a, PER_THREAD);
+  EXPECT_EQ(next_b, PER_THREAD);
+}
+
+}  // namespace
+}  // namespace quorvane
