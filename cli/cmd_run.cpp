@@ -1,8 +1,84 @@
-// Placeholder until the run command lands; it reports itself as unavailable.
+// `quorvane-cli run [FILE|-]`: a whole collection run without a window.
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+
 #include "cli/commands.h"
+#include "cli/run_console.h"
+#include "cli/run_options.h"
+#include "engine/core/input_entries.h"
+#include "engine/fetch/simple_http.h"
+#include "engine/run/collection_engine.h"
 
 namespace quorvane::cli {
 
-int cmd_run(const Args&) { return usage_error("the run command is not available in this build"); }
+namespace {
+
+bool read_input(const std::string& source, std::string& text, std::string& error) {
+  if (source == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), {});
+    return true;
+  }
+  std::ifstream in(source, std::ios::binary);
+  if (!in) {
+    error = "cannot open input file " + source;
+    return false;
+  }
+  text.assign(std::istreambuf_iterator<char>(in), {});
+  return true;
+}
+
+}  // namespace
+
+int cmd_run(const Args& args) {
+  RunOptions options;
+  std::string error;
+  if (!parse_run_options(args, options, error)) return usage_error(error);
+  if (options.help) {
+    std::fputs(RUN_USAGE, stdout);
+    return 0;
+  }
+
+  std::string text;
+  if (!read_input(options.input, text, error)) {
+    std::fprintf(stderr, "quorvane-cli: %s\n", error.c_str());
+    return 1;
+  }
+  const std::vector<InputEntry> entries = parse_input_entries(text);
+  if (entries.empty()) {
+    std::fputs("quorvane-cli: run: the input holds no school (one name or address per line)\n",
+               stderr);
+    return 2;
+  }
+
+  HttpOptions http_options;
+  http_options.resolve = options.resolve;
+  http_options.ca_file = options.ca_file;
+  std::unique_ptr<SimpleHttp> http;
+  try {
+    http = std::make_unique<SimpleHttp>(std::move(http_options));
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "quorvane-cli: cannot set up the HTTP client: %s\n", failure.what());
+    return 1;
+  }
+
+  ConsoleRunChannel channel(*http, options.out_dir, options.rows, isatty(STDERR_FILENO) != 0);
+  CollectionEngine engine(channel, options.search_base);
+  engine.worker_collect(entries, options.days, options.max_articles, options.max_pages);
+  channel.clear_progress();
+
+  const std::optional<RunEvent>& last = channel.last_event();
+  if (last && last->kind == EVENT_DONE) {
+    std::fprintf(stdout, "%s\n", last->text.c_str());
+    return 0;
+  }
+  std::fprintf(stderr, "quorvane-cli: run failed: %s\n",
+               last ? last->text.c_str() : "the run ended without a result");
+  return 1;
+}
 
 }  // namespace quorvane::cli
