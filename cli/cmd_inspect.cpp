@@ -1,8 +1,199 @@
-// Placeholder until the inspect command lands; it reports itself as unavailable.
+// `quorvane-cli inspect FILE|URL [--base URL] [--encoding NAME]`: what the tool reads from one
+// page, as JSON: title, date, view count and the status an article record would get, and, when
+// the page's address is known, the section links and article candidates a crawl would take.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
 #include "cli/commands.h"
+#include "cli/json_writer.h"
+#include "engine/core/settings.h"
+#include "engine/core/text_helpers.h"
+#include "engine/core/unicode_text.h"
+#include "engine/fetch/body_decoder.h"
+#include "engine/fetch/charset_label.h"
+#include "engine/fetch/icu_decoder.h"
+#include "engine/fetch/simple_http.h"
+#include "engine/page/extraction.h"
+#include "engine/page/page_links.h"
+#include "engine/run/crawl_records.h"
 
 namespace quorvane::cli {
 
-int cmd_inspect(const Args&) { return usage_error("the inspect command is not available in this build"); }
+namespace {
+
+// The status test looks at the start of the page text only, as the crawler does.
+constexpr size_t VIEW_WORD_WINDOW = 12000;
+
+struct InspectArgs {
+  std::string target;
+  std::optional<std::string> base;
+  std::optional<std::string> encoding;
+};
+
+bool is_web_address(const std::string& text) {
+  std::string lower = to_lower_full(text.substr(0, 8));
+  return lower.starts_with("http://") || lower.starts_with("https://");
+}
+
+// Parses the arguments; on a mistake returns the message for usage_error.
+std::optional<std::string> parse_args(const Args& args, InspectArgs& out) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--base" || arg == "--encoding") {
+      if (i + 1 >= args.size()) return "inspect: " + arg + " needs a value";
+      (arg == "--base" ? out.base : out.encoding) = args[++i];
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return "inspect: unknown option " + arg;
+    } else if (!out.target.empty()) {
+      return "inspect takes one FILE or URL";
+    } else {
+      out.target = arg;
+    }
+  }
+  if (out.target.empty()) return "inspect needs a FILE or URL";
+  if (out.encoding && is_web_address(out.target)) {
+    return "inspect: --encoding applies to files; a fetched page is decoded as the crawler does";
+  }
+  return std::nullopt;
+}
+
+struct LoadedPage {
+  std::string text;
+  std::string encoding;
+  std::string charset_source;
+  std::string final_url;  // fetched pages only
+  long status = 0;
+};
+
+// Reads and decodes a file: by the given encoding, or as a fetched body without a charset.
+bool load_file(const InspectArgs& args, LoadedPage& page, std::string& error) {
+  std::ifstream in(args.target, std::ios::binary);
+  if (!in) {
+    error = "cannot open " + args.target;
+    return false;
+  }
+  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  if (args.encoding) {
+    const std::string converter = converter_name_for(clean_charset_label(*args.encoding));
+    std::optional<std::string> text = decode_with_converter(bytes, converter);
+    if (!text) {
+      error = "unknown encoding " + *args.encoding + "; give a name such as utf-8, gbk or big5";
+      return false;
+    }
+    if (text->starts_with("\xEF\xBB\xBF")) text->erase(0, 3);
+    page.text = std::move(*text);
+    page.encoding = converter;
+    page.charset_source = "given";
+    return true;
+  }
+  DecodedBody body = decode_body(bytes, "");
+  page.text = std::move(body.text);
+  page.encoding = std::move(body.encoding);
+  page.charset_source = std::string(charset_source_name(body.source));
+  return true;
+}
+
+bool load_url(const InspectArgs& args, LoadedPage& page, std::string& error) {
+  try {
+    SimpleHttp http;
+    FetchedPage fetched = http.fetch(args.target);
+    page.text = std::move(fetched.body.text);
+    page.encoding = std::move(fetched.body.encoding);
+    page.charset_source = std::string(charset_source_name(fetched.body.source));
+    page.final_url = std::move(fetched.final_url);
+    page.status = fetched.status;
+    return true;
+  } catch (const FetchError& failure) {
+    error = "cannot fetch " + args.target + " | " + failure.what();
+    return false;
+  }
+}
+
+std::string field(const char* name, const std::string& value) {
+  return std::string(",\n \"") + name + "\":" + json_string(value);
+}
+
+// The per-page passes of a crawl that starts at this page: whitelist of the page's host,
+// default limits, the page itself counted as visited.
+std::string crawl_view(const PageTree& tree, const std::string& address) {
+  const std::vector<std::string> whitelist = {get_domain(address)};
+  const std::vector<PageLink> links = whitelisted_links(tree, address, whitelist);
+  PageFrontier frontier(address);
+  frontier.mark_visited(frontier.take());
+  section_pass(links, frontier, DEFAULT_MAX_PAGES);
+  CandidateMap candidates;
+  article_pass(links, candidates, DEFAULT_MAX_ARTICLES);
+
+  std::vector<std::string> queued;
+  while (frontier.has_queued()) queued.push_back(frontier.take());
+  std::string out = ",\n \"whitelist\":" + json_string_array(whitelist);
+  out += ",\n \"section_links\":" + json_string_array(queued);
+  out += ",\n \"article_candidates\":[";
+  const auto& items = candidates.items();
+  for (size_t i = 0; i < items.size(); ++i) {
+    out += i ? ",\n  " : "\n  ";
+    out += "{\"address\":" + json_string(items[i].address) +
+           ",\"title\":" + json_string(items[i].guessed_title) +
+           ",\"date\":" + json_string(items[i].guessed_date) + "}";
+  }
+  out += items.empty() ? "]" : "\n ]";
+  return out;
+}
+
+}  // namespace
+
+int cmd_inspect(const Args& args) {
+  InspectArgs parsed;
+  if (auto mistake = parse_args(args, parsed)) return usage_error(*mistake);
+
+  const bool fetched = is_web_address(parsed.target);
+  LoadedPage page;
+  std::string error;
+  if (!(fetched ? load_url(parsed, page, error) : load_file(parsed, page, error))) {
+    std::fprintf(stderr, "quorvane-cli: %s\n", error.c_str());
+    return 1;
+  }
+  // Links resolve against the requested address, as in a crawl, not the final one.
+  const std::optional<std::string> address = parsed.base ? parsed.base
+                                             : fetched   ? std::optional<std::string>(parsed.target)
+                                                         : std::nullopt;
+
+  const PageTree tree(page.text);
+  ArticleFindings findings;
+  findings.address = address.value_or("");
+  findings.title = pick_title(tree);
+  findings.date = find_meta_date(tree);
+  const ViewResult view = extract_view_from_soup(tree);
+  findings.view_count = view.value;
+  findings.view_text = view.matched_text;
+  findings.view_words_present =
+      view.value.empty() && contains_view_keyword(cp_prefix(tree.text(" "), VIEW_WORD_WINDOW));
+  const ArticleRecord record = make_article_record(SourceContext{}, findings);
+
+  std::string out = "{\n \"source\":" + json_string(parsed.target);
+  out += ",\n \"page_address\":" + (address ? json_string(*address) : std::string("null"));
+  if (fetched) {
+    out += ",\n \"http_status\":" + std::to_string(page.status);
+    out += field("final_url", page.final_url);
+  }
+  out += field("encoding", page.encoding);
+  out += field("charset_source", page.charset_source);
+  out += field("title", findings.title);
+  out += field("date", findings.date);
+  out += field("view_count", record.view_count);
+  out += field("view_text", record.view_text_raw);
+  out += field("status", record.status);
+  out += field("note", record.note);
+  if (address) {
+    out += crawl_view(tree, *address);
+  } else {
+    out += ",\n \"section_links\":null,\n \"article_candidates\":null";
+  }
+  out += "\n}\n";
+  std::fputs(out.c_str(), stdout);
+  return 0;
+}
 
 }  // namespace quorvane::cli

@@ -1,6 +1,7 @@
 #include "engine/page/page_links.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 #include "engine/core/text_helpers.h"
@@ -149,6 +150,12 @@ void CandidateMap::store(const std::string& address, std::string guessed_title,
 
 void article_pass(const std::vector<PageLink>& links, CandidateMap& candidates,
                   long long max_articles) {
+  // 2 x max_articles, saturated: a huge typed maximum must not wrap around.
+  constexpr long long most = std::numeric_limits<long long>::max();
+  constexpr long long least = std::numeric_limits<long long>::min();
+  const long long limit = max_articles > most / 2    ? most
+                          : max_articles < least / 2 ? least
+                                                     : 2 * max_articles;
   ContextReader contexts;
   for (const PageLink& link : links) {
     if (!is_probably_article_link(link.address, link.text)) continue;
@@ -156,7 +163,7 @@ void article_pass(const std::vector<PageLink>& links, CandidateMap& candidates,
     if (date.empty()) date = extract_date(link.text);
     if (date.empty()) date = extract_date(link.address);
     candidates.store(link.address, link.text, std::move(date));
-    if (static_cast<long long>(candidates.size()) >= 2 * max_articles) return;
+    if (static_cast<long long>(candidates.size()) >= limit) return;
   }
 }
 
