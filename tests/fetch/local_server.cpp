@@ -24,6 +24,7 @@ void LocalServer::start() {
   // Short keep-alive so that stopping never waits long for an idle client connection.
   server_->set_keep_alive_timeout(1);
   server_->set_keep_alive_max_count(100000);
+  server_->set_tcp_nodelay(true);
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("test server could not bind 127.0.0.1");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
