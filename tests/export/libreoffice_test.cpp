@@ -1,0 +1,86 @@
+// Opens a written workbook in LibreOffice (headless) to prove that a spreadsheet program reads
+// it without a repair prompt and shows the values as written. Skipped where LibreOffice is not
+// installed (Debian package libreoffice-calc-nogui).
+#ifdef QUORVANE_WITH_XLSX
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "export/utf8_path.h"
+#include "export/write_output.h"
+#include "export_test_support.h"
+
+namespace quorvane {
+namespace {
+
+using ::testing::HasSubstr;
+
+bool has_soffice() {
+  return std::system("command -v soffice >/dev/null 2>&1") == 0;
+}
+
+TEST(LibreOffice, ConvertsEverySheetWithTextAsTextAndCountsAsNumbers) {
+  if (!has_soffice()) {
+    GTEST_SKIP() << "soffice not found: install libreoffice-calc-nogui to run this check";
+  }
+  testing::ScratchFolder scratch;
+  ArticleRecord record = testing::article("学校A", "a.edu.cn", "开学典礼\r\n隆重举行", "0012");
+  record.note = "=1+1";
+  record.view_text_raw = "_x0041_ 与 _x0001_";
+  const auto path = path_from_utf8(write_output({record}, path_to_utf8(scratch.path() / "in")));
+  const auto out = scratch.path() / "out";
+  const auto log = scratch.path() / "log";
+  // A private profile, so that parallel runs and a user's own LibreOffice do not interfere.
+  // Filter options: comma, double quote, UTF-8, header line, quote every text cell (so a
+  // number shows unquoted), every sheet to its own file.
+  const std::string command =
+      "soffice -env:UserInstallation=file://" + (scratch.path() / "profile").string() +
+      " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,true,"
+      "false,false,-1' --outdir '" +
+      out.string() + "' '" + path.string() + "' >'" + log.string() + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << testing::read_file_bytes(log);
+
+  const auto sheet_csv = [&](const std::string& sheet) {
+    return testing::read_file_bytes(
+        out / path_from_utf8(path_to_utf8(path.stem()) + "-" + sheet + ".csv"));
+  };
+  const std::string detail = sheet_csv("明细");
+  ASSERT_FALSE(detail.empty()) << testing::read_file_bytes(log);
+  EXPECT_THAT(detail, HasSubstr("\"学校名称\",\"来源类型\""));
+  EXPECT_THAT(detail, HasSubstr(",\"0012\","));  // a text cell, zeros kept
+  EXPECT_THAT(detail, HasSubstr(",\"=1+1\","));  // not a formula
+  EXPECT_THAT(detail, HasSubstr("\"开学典礼"));
+  EXPECT_THAT(detail, HasSubstr("隆重举行\""));
+  EXPECT_THAT(detail, HasSubstr(",\"_x0041_ 与 _x0001_\""));  // look-alikes shown literally
+
+  EXPECT_EQ(sheet_csv("学校汇总"), "\"学校名称\",\"文章数\",\"有浏览数条数\"\n\"学校A\",1,1\n");
+  EXPECT_EQ(sheet_csv("来源汇总"),
+            "\"学校名称\",\"来源域名\",\"文章数\",\"有浏览数条数\"\n\"学校A\",\"a.edu.cn\",1,1\n");
+}
+
+TEST(LibreOffice, OpensAWorkbookWhoseSummariesAreEmpty) {
+  if (!has_soffice()) {
+    GTEST_SKIP() << "soffice not found: install libreoffice-calc-nogui to run this check";
+  }
+  testing::ScratchFolder scratch;
+  const auto path = path_from_utf8(
+      write_output({make_entry_placeholder("学校A")}, path_to_utf8(scratch.path() / "in")));
+  const auto out = scratch.path() / "out";
+  const auto log = scratch.path() / "log";
+  const std::string command =
+      "soffice -env:UserInstallation=file://" + (scratch.path() / "profile").string() +
+      " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,true,"
+      "false,false,-1' --outdir '" +
+      out.string() + "' '" + path.string() + "' >'" + log.string() + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << testing::read_file_bytes(log);
+  const std::string detail =
+      testing::read_file_bytes(out / path_from_utf8(path_to_utf8(path.stem()) + "-明细.csv"));
+  EXPECT_THAT(detail, HasSubstr("\"学校A\",\"未找到入口\""));
+}
+
+}  // namespace
+}  // namespace quorvane
+
+#endif  // QUORVANE_WITH_XLSX
