@@ -1,0 +1,322 @@
+// `quorvane-cli run` end to end: the built program against loopback fixture sites under
+// .edu.cn names (mapped with --resolve), a fake search service, the real HTTP client, and the
+// workbook read back with openpyxl.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/local_clock.h"
+#include "engine/core/records.h"
+#include "engine/run/search_query.h"
+#include "loopback_site.h"
+#include "site_builder.h"
+
+namespace quorvane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::MatchesRegex;
+using ::testing::SizeIs;
+
+const std::string CLI = QUORVANE_BINARY_DIR "/cli/quorvane-cli";
+const std::string READ_WORKBOOK = QUORVANE_TEST_DATA "/run/read_workbook.py";
+constexpr const char* HTTPS_HOSTS[] = {"www.alpha.edu.cn", "www.beta.edu.cn", "beta.edu.cn",
+                                       "gamma.edu.cn", "search.test"};
+
+struct CommandResult {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string quoted(const std::string& text) {
+  return "'" + text + "'";
+}
+
+// The date `days_ago` days before today, local time, as the pages write it.
+std::string day_before_today(int days_ago) {
+  using namespace std::chrono;
+  const year_month_day day{floor<days>(local_now()) - days(days_ago)};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()),
+                static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+  return text;
+}
+
+class CliRunTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new fs::path(fs::path(::testing::TempDir()) /
+                        ("quorvane_cli_run_" + std::to_string(getpid())));
+    fs::remove_all(*dir_);
+    fs::create_directories(*dir_);
+    std::string names;
+    for (const char* host : HTTPS_HOSTS)
+      names += std::string(names.empty() ? "" : ",") + "DNS:" + host;
+    const std::string openssl =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=quorvane-fixture -addext " +
+        quoted("subjectAltName=" + names) + " -keyout " + quoted((*dir_ / "key.pem").string()) +
+        " -out " + quoted((*dir_ / "cert.pem").string()) + " 2>/dev/null";
+    ASSERT_EQ(std::system(openssl.c_str()), 0) << "openssl could not make the test certificate";
+    https_ = new LoopbackSite((*dir_ / "cert.pem").string(), (*dir_ / "key.pem").string());
+    http_ = new LoopbackSite();
+    // Sites found by search always start at the https root, so the HTTPS server takes 443.
+    https_->start(443);
+    http_port_ = http_->start();
+  }
+
+  static void TearDownTestSuite() {
+    delete https_;
+    delete http_;
+    fs::remove_all(*dir_);
+    delete dir_;
+  }
+
+  CommandResult run_cli(const std::string& arguments, const std::string& input) {
+    const fs::path in = *dir_ / "input.txt", out = *dir_ / "stdout.txt", err = *dir_ / "stderr.txt";
+    std::ofstream(in, std::ios::binary) << input;
+    const std::string command = quoted(CLI) + " run " + arguments + " < " + quoted(in.string()) +
+                                " > " + quoted(out.string()) + " 2> " + quoted(err.string());
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out), read_file(err)};
+  }
+
+  std::string network_options() {
+    std::string options =
+        "--cacert " + quoted((*dir_ / "cert.pem").string()) + " --search-base https://search.test";
+    for (const char* host : HTTPS_HOSTS) {
+      options += " --resolve " + std::string(host) + ":443:127.0.0.1";
+    }
+    return options + " --resolve www.gamma.edu.cn:" + std::to_string(http_port_) + ":127.0.0.1";
+  }
+
+  static fs::path* dir_;
+  static LoopbackSite* https_;
+  static LoopbackSite* http_;
+  static int http_port_;
+};
+
+fs::path* CliRunTest::dir_ = nullptr;
+LoopbackSite* CliRunTest::https_ = nullptr;
+LoopbackSite* CliRunTest::http_ = nullptr;
+int CliRunTest::http_port_ = 0;
+
+std::string result_list(const std::vector<std::pair<std::string, std::string>>& results) {
+  std::string html = "<html><body><ol id=\"b_results\">";
+  html +=
+      "<li class=\"b_ad\"><h2><a href=\"https://www.bing.com/aclick?u=a1\">贝塔学院 - 广告</a>"
+      "</h2></li>";
+  for (const auto& [href, text] : results) {
+    html += "<li class=\"b_algo\"><h2><a href=\"" + href + "\">" + text + "</a></h2></li>";
+  }
+  return html + "</ol></body></html>";
+}
+
+std::vector<std::string> row(const ArticleRecord& r) {
+  std::vector<std::string> cells;
+  for (const ExportColumn& column : EXPORT_COLUMNS) cells.push_back(r.*column.member);
+  return cells;
+}
+
+ArticleRecord record(std::vector<std::string> cells) {
+  ArticleRecord r;
+  for (size_t i = 0; i < EXPORT_COLUMNS.size(); ++i) r.*EXPORT_COLUMNS[i].member = cells[i];
+  return r;
+}
+
+std::string join_tabs(const std::vector<std::string>& cells) {
+  std::string line;
+  for (size_t i = 0; i < cells.size(); ++i) line += (i ? "\t" : "") + cells[i];
+  return line;
+}
+
+TEST_F(CliRunTest, FixtureBatchGivesExactLogRowsAndWorkbook) {
+  const std::string d1 = day_before_today(1), d2 = day_before_today(2), d3 = day_before_today(3),
+                    d5 = day_before_today(5), d40 = day_before_today(40);
+  const std::string alpha = "https://www.alpha.edu.cn/";
+  https_->add("www.alpha.edu.cn", "/",
+              {200, list_page({{"/yw/", "要闻"},
+                               {"/info/1001.htm", "阿尔法大学召开教学工作会议", " " + d1}})});
+  https_->add("www.alpha.edu.cn", "/yw/",
+              {200, list_page({{"/info/1002.htm", "阿尔法大学举办科技节活动"},
+                               {"/info/1003.htm", "阿尔法大学往年旧闻一则"}})});
+  https_->add("www.alpha.edu.cn", "/info/1001.htm",
+              {200, article_page("阿尔法大学召开教学工作会议", d1, "123")});
+  https_->add("www.alpha.edu.cn", "/info/1002.htm",
+              {200, "<html><body><h1>阿尔法大学举办科技节活动</h1><div class=\"info\">发布时间：" +
+                        d2 + " 点击：--</div></body></html>"});
+  https_->add("www.alpha.edu.cn", "/info/1003.htm",
+              {200, article_page("阿尔法大学往年旧闻一则", d40, "9")});
+  https_->add("www.beta.edu.cn", "/",
+              {200, list_page({{"/tzgg/3001.htm", "贝塔学院举行毕业典礼"}})});
+  https_->add("www.beta.edu.cn", "/tzgg/3001.htm", {200, article_page("贝塔学院举行毕业典礼", d3)});
+  https_->add("search.test", "/search?q=" + percent_encode_query("贝塔学院 官网"),
+              {200, result_list({{"https://www.beta.edu.cn/", "贝塔学院官网"},
+                                 {"http://beta.edu.cn:8080/about", "贝塔学院"}})});
+  https_->add("search.test", "/search?q=" + percent_encode_query("贝塔学院 学校官网"),
+              {200, result_list({{"https://www.beta.edu.cn/index.htm", "别名"}})});
+  https_->add("gamma.edu.cn", "/", {200, list_page({})});
+  const std::string gamma = "http://www.gamma.edu.cn:" + std::to_string(http_port_) + "/";
+  // The start page redirects; its relative links still resolve against the requested address.
+  http_->add("www.gamma.edu.cn", "/", {302, "", "text/html", "/index/main.htm"});
+  http_->add("www.gamma.edu.cn", "/index/main.htm",
+             {200, list_page({{"info/2001.htm", "伽马中学运动会开幕"}})});
+  http_->add("www.gamma.edu.cn", "/info/2001.htm",
+             {200, article_page("伽马中学运动会开幕", d5, "45")});
+  const fs::path out_dir = *dir_ / "out";
+
+  const CommandResult result = run_cli(
+      "--rows --out " + quoted(out_dir.string()) + " " + network_options(),
+      "贝塔学院\nhttps://www.alpha.edu.cn/\n伽马中学 " + gamma + " https://gamma.edu.cn/\n");
+
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  std::vector<std::string> messages;
+  for (const std::string& line : lines_of(result.err)) {
+    EXPECT_THAT(line, MatchesRegex(R"(\[[0-9]{2}:[0-9]{2}:[0-9]{2}\] .*)"));
+    messages.push_back(line.size() > 11 ? line.substr(11) : line);
+  }
+  ASSERT_THAT(messages, SizeIs(22)) << result.err;
+  EXPECT_THAT(messages[8], HasSubstr("页面获取失败：https://beta.edu.cn/ | "));
+  messages[8] = "页面获取失败：https://beta.edu.cn/ | …";
+  EXPECT_THAT(messages, ElementsAreArray(std::vector<std::string>{
+                            "开始采集，共 3 条输入。",
+                            "===== [1/3] 贝塔学院 =====",
+                            "搜索候选：贝塔学院 官网",
+                            "搜索候选：贝塔学院 学校官网",
+                            "锁定入口：官网 | 贝塔学院官网 | https://www.beta.edu.cn/",
+                            "扫描页面：https://www.beta.edu.cn/",
+                            "完成入口：官网 | 命中 1 条",
+                            "锁定入口：官网 | 贝塔学院 | https://beta.edu.cn/",
+                            "页面获取失败：https://beta.edu.cn/ | …",
+                            "完成入口：官网 | 命中 1 条",
+                            "===== [2/3] www.alpha.edu.cn =====",
+                            "锁定入口：官网 | www.alpha.edu.cn | " + alpha,
+                            "扫描页面：" + alpha,
+                            "扫描页面：" + alpha + "yw/",
+                            "完成入口：官网 | 命中 2 条",
+                            "===== [3/3] 伽马中学 =====",
+                            "锁定入口：官网 | 伽马中学 | " + gamma,
+                            "扫描页面：" + gamma,
+                            "完成入口：官网 | 命中 1 条",
+                            "锁定入口：官网 | 伽马中学 | https://gamma.edu.cn/",
+                            "扫描页面：https://gamma.edu.cn/",
+                            "完成入口：官网 | 命中 1 条"}));
+
+  const std::string no_article = std::string(NOTE_NO_ARTICLE);
+  const std::vector<ArticleRecord> expected = {
+      record({"贝塔学院", "官网", "贝塔学院官网", "https://www.beta.edu.cn/", "www.beta.edu.cn",
+              "是", "高", "贝塔学院举行毕业典礼", d3, "https://www.beta.edu.cn/tzgg/3001.htm", "",
+              "已抓到（未识别到浏览数字）", "页面未发现明显浏览数字字段", ""}),
+      record({"贝塔学院", "官网", "贝塔学院", "https://beta.edu.cn/", "beta.edu.cn", "是", "高", "",
+              "", "", "", "未抓到有效文章", no_article, ""}),
+      record({"www.alpha.edu.cn", "官网", "www.alpha.edu.cn", alpha, "www.alpha.edu.cn", "是", "高",
+              "阿尔法大学召开教学工作会议", d1, alpha + "info/1001.htm", "123", "已抓到",
+              "已识别公开浏览数字", "浏览次数：123"}),
+      record({"www.alpha.edu.cn", "官网", "www.alpha.edu.cn", alpha, "www.alpha.edu.cn", "是", "高",
+              "阿尔法大学举办科技节活动", d2, alpha + "info/1002.htm", "",
+              "已抓到（疑似有浏览字段但未识别）",
+              "页面出现浏览/点击相关字样，但当前规则未稳定提取出数字", ""}),
+      record({"伽马中学", "官网", "伽马中学", gamma, "www.gamma.edu.cn", "是", "高",
+              "伽马中学运动会开幕", d5, gamma + "info/2001.htm", "45", "已抓到",
+              "已识别公开浏览数字", "浏览次数：45"}),
+      record({"伽马中学", "官网", "伽马中学", "https://gamma.edu.cn/", "gamma.edu.cn", "是", "高",
+              "", "", "", "", "未抓到有效文章", no_article, ""}),
+  };
+
+  // Standard output: one JSON line per row in order, then the path of the file.
+  const std::vector<std::string> out = lines_of(result.out);
+  ASSERT_THAT(out, SizeIs(expected.size() + 1)) << result.out;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_THAT(out[i], HasSubstr("\"article_url\":\"" + expected[i].article_url + "\""));
+    EXPECT_THAT(out[i], HasSubstr("\"source_url\":\"" + expected[i].source_url + "\""));
+    EXPECT_THAT(out[i], HasSubstr("\"status\":\"" + expected[i].status + "\""));
+    EXPECT_THAT(out[i], HasSubstr("\"view_count\":\"" + expected[i].view_count + "\""));
+  }
+  const fs::path workbook = out.back();
+  EXPECT_EQ(workbook.parent_path(), out_dir);
+  ASSERT_TRUE(fs::exists(workbook)) << workbook;
+
+  // The workbook, read back by an independent reader.
+  const fs::path listing = *dir_ / "workbook.txt";
+  ASSERT_EQ(std::system(("/usr/bin/python3 " + quoted(READ_WORKBOOK) + " " +
+                         quoted(workbook.string()) + " > " + quoted(listing.string()))
+                            .c_str()),
+            0);
+  std::vector<std::string> expected_lines = {"明细\t学校汇总\t来源汇总"};
+  std::vector<std::string> headers;
+  for (const ExportColumn& column : EXPORT_COLUMNS) headers.emplace_back(column.header);
+  expected_lines.push_back(join_tabs(headers));
+  for (const ArticleRecord& r : expected) expected_lines.push_back(join_tabs(row(r)));
+  EXPECT_THAT(lines_of(read_file(listing)), ElementsAreArray(expected_lines));
+}
+
+TEST_F(CliRunTest, FailedRunExitsOneWithoutAPath) {
+  const fs::path blocker = *dir_ / "not-a-folder";
+  std::ofstream(blocker) << "x";
+
+  const CommandResult result =
+      run_cli("--out " + quoted((blocker / "sub").string()) + " " + network_options(),
+              "学校Z https://nowhere.edu.cn/\n");
+
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_THAT(result.out, IsEmpty());
+  EXPECT_THAT(result.err, HasSubstr("run failed: "));
+  EXPECT_THAT(result.err, HasSubstr("完成入口：官网 | 命中 1 条"));
+}
+
+TEST_F(CliRunTest, DaysBeyondTheCalendarExitsOneBeforeAnyLogLine) {
+  const CommandResult result =
+      run_cli("--days 5000000 --out " + quoted((*dir_ / "never").string()), "学校Z\n");
+
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_THAT(result.out, IsEmpty());
+  EXPECT_THAT(lines_of(result.err),
+              ElementsAreArray({MatchesRegex("quorvane-cli: run failed: .*5000000.*")}));
+  EXPECT_FALSE(fs::exists(*dir_ / "never"));
+}
+
+class CliRunArgumentsTest : public CliRunTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(CliRunArgumentsTest, BadArgumentsExitTwoBeforeAnyFetch) {
+  const size_t requests_before = https_->requests().size();
+
+  const CommandResult result = run_cli(GetParam(), "https://www.alpha.edu.cn/\n");
+
+  EXPECT_EQ(result.exit_code, 2) << result.err;
+  EXPECT_THAT(result.out, IsEmpty());
+  EXPECT_THAT(result.err, HasSubstr("quorvane-cli: "));
+  EXPECT_EQ(https_->requests().size(), requests_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, CliRunArgumentsTest,
+                         ::testing::Values("--days", "--days 1.5", "--days ten", "--max-pages 12x",
+                                           "--max-articles ''", "--days 99999999999999999999",
+                                           "--resolve www.alpha.edu.cn:443",
+                                           "--resolve www.alpha.edu.cn:x:127.0.0.1", "--verbose",
+                                           "a.txt b.txt"));
+
+}  // namespace
+}  // namespace quorvane::testing
