@@ -1,0 +1,93 @@
+#include "fixture_site.h"
+
+#include <chrono>
+#include <ctime>
+#include <stdexcept>
+
+#include <httplib.h>
+
+namespace quorvane::testing {
+
+namespace {
+
+// "YYYY-MM-DD" of the local date `days_ago` days before today.
+std::string local_date(int days_ago) {
+  const std::time_t now = std::time(nullptr) - static_cast<std::time_t>(days_ago) * 86400;
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+std::string page(const std::string& title, const std::string& body) {
+  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
+         "</title></head><body>" + body + "</body></html>";
+}
+
+}  // namespace
+
+FixtureSite::FixtureSite(std::string label, int article_count)
+    : label_(std::move(label)),
+      article_count_(article_count),
+      server_(std::make_unique<httplib::Server>()) {
+  const auto article_link = [this](int n) {
+    return "<li><a href=\"/info/" + std::to_string(1000 + n) + ".html\">" + article_title(n) +
+           "</a><span>" + local_date(n) + "</span></li>";
+  };
+  server_->Get("/", [this, article_link](const httplib::Request&, httplib::Response& response) {
+    ++requests_;
+    wait_while_held();
+    std::string body = "<div class=\"nav\"><a href=\"/tzgg/list.html\">通知公告</a></div><ul>";
+    for (int n = 1; n <= article_count_ / 2; ++n) body += article_link(n);
+    response.set_content(page(label_ + "首页", body + "</ul>"), "text/html; charset=utf-8");
+  });
+  server_->Get("/tzgg/list.html",
+               [this, article_link](const httplib::Request&, httplib::Response& response) {
+                 ++requests_;
+                 wait_while_held();
+                 std::string body = "<ul>";
+                 for (int n = article_count_ / 2 + 1; n <= article_count_; ++n) {
+                   body += article_link(n);
+                 }
+                 response.set_content(page("通知公告", body + "</ul>"), "text/html; charset=utf-8");
+               });
+  server_->Get(
+      R"(/info/(\d+)\.html)", [this](const httplib::Request& request, httplib::Response& response) {
+        ++requests_;
+        wait_while_held();
+        const int n = std::stoi(request.matches[1]) - 1000;
+        if (n < 1 || n > article_count_) {
+          response.status = 404;
+          return;
+        }
+        const std::string body = "<h1>" + article_title(n) + "</h1><div class=\"meta\">发布时间：" +
+                                 local_date(n) + " 浏览次数：" + std::to_string(100 * n + 7) +
+                                 "</div><p>正文内容。</p>";
+        response.set_content(page(article_title(n), body), "text/html; charset=utf-8");
+      });
+  port_ = server_->bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) throw std::runtime_error("fixture site: no free port on 127.0.0.1");
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+}
+
+FixtureSite::~FixtureSite() {
+  stopping_ = true;
+  server_->stop();
+  thread_.join();
+}
+
+std::string FixtureSite::home(const std::string& host) const {
+  return "http://" + host + ":" + std::to_string(port_) + "/";
+}
+
+std::string FixtureSite::article_title(int n) const {
+  return label_ + "关于第" + std::to_string(n) + "期招生宣讲活动的通知";
+}
+
+void FixtureSite::wait_while_held() const {
+  // Short steps, so that stopping the server is never held up for long.
+  while (held_ && !stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+}  // namespace quorvane::testing

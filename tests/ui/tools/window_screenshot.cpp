@@ -1,0 +1,57 @@
+// Takes two pictures of the window, before and after a run against two loopback school sites:
+//   ui_window_screenshot BEFORE.png AFTER.png
+// Meant for a virtual display (scripts/screenshot runs it under Xvfb with a CJK font).
+#include <cstdio>
+#include <filesystem>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QWidget>
+
+#include "fixture_site.h"
+#include "ui/school_monitor_app.h"
+#include "ui_test_support.h"
+
+using namespace quorvane;
+using namespace quorvane::testing;
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: ui_window_screenshot BEFORE.png AFTER.png\n");
+    return 2;
+  }
+  QApplication application(argc, argv);
+  QApplication::setStyle(QStringLiteral("windowsvista"));
+  FixtureSite first("北方理工", 6);
+  FixtureSite second("南方师范", 4);
+  TempFolder output;
+
+  QWidget root;
+  SchoolMonitorApp app(&root);
+  app.output_dir_var().set(output.qpath());
+  app.txt_entries()->setPlainText(QString::fromStdString(
+      "北方理工大学 " + first.home() + "\n南方师范大学 " + second.home("localhost")));
+  root.show();
+  wait_until([] { return false; }, 1000);  // let the window settle on the display
+  if (!root.grab().save(QString::fromLocal8Bit(argv[1]))) {
+    std::fprintf(stderr, "ui_window_screenshot: cannot write %s\n", argv[1]);
+    return 1;
+  }
+
+  BoxCloser closer;
+  app.start_collect();
+  if (!wait_until([&] { return !app.running(); }, 120000)) {
+    std::fprintf(stderr, "ui_window_screenshot: the run did not end within two minutes\n");
+    return 1;
+  }
+  wait_until([] { return false; }, 500);
+  if (!root.grab().save(QString::fromLocal8Bit(argv[2]))) {
+    std::fprintf(stderr, "ui_window_screenshot: cannot write %s\n", argv[2]);
+    return 1;
+  }
+  for (const ShownBox& box : closer.boxes()) {
+    std::printf("box %s: %s\n", box.title.toStdString().c_str(), box.text.toStdString().c_str());
+  }
+  std::fflush(nullptr);
+  std::_Exit(0);  // like the window itself: nothing left to wait for
+}

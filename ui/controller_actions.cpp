@@ -1,0 +1,132 @@
+// The button handlers and the two closing events of a run.
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QUrl>
+
+#include "engine/core/input_entries.h"
+#include "export/write_output.h"
+#include "ui/record_table_model.h"
+#include "ui/school_monitor_app.h"
+#include "ui/whole_number.h"
+
+namespace quorvane {
+
+namespace {
+
+// The number fields, in the order a run reads them, with the caption the user sees.
+struct NumberField {
+  const char* caption;
+  BoundText& value;
+};
+
+std::filesystem::path to_path(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+}  // namespace
+
+void SchoolMonitorApp::start_collect() {
+  if (running_) {
+    QMessageBox::warning(root_, QStringLiteral("提示"), QStringLiteral("当前正在采集，请稍等。"));
+    return;
+  }
+  std::vector<InputEntry> entries = parse_input_entries(txt_entries_->toPlainText().toStdString());
+  if (entries.empty()) {
+    QMessageBox::warning(root_, QStringLiteral("提示"),
+                         QStringLiteral("请至少输入一个学校名称或官网地址。"));
+    return;
+  }
+  clear_results();
+  running_ = true;
+  status_var_.set(QStringLiteral("采集中..."));
+
+  const NumberField fields[] = {{"近多少天", days_var_},
+                                {"每站最多文章", max_articles_var_},
+                                {"最多扫描栏目页", max_pages_var_}};
+  long long numbers[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    const std::optional<long long> number = parse_whole_number(fields[i].value.get());
+    if (!number) {
+      // Shown by the pump like any failed run: status "失败" and the error box.
+      channel_.put_event(RunEvent::error(std::string("参数“") + fields[i].caption + "”不是整数：“" +
+                                         fields[i].value.get().toStdString() + "”"));
+      return;
+    }
+    numbers[i] = *number;
+  }
+  start_run_(channel_, std::move(entries), numbers[0], numbers[1], numbers[2]);
+}
+
+void SchoolMonitorApp::clear_results() {
+  model_->clear();
+  txt_log_->clear();
+  status_var_.set(QStringLiteral("已清空"));
+}
+
+void SchoolMonitorApp::export_current_results() {
+  if (records().empty()) {
+    QMessageBox::warning(root_, QStringLiteral("提示"), QStringLiteral("当前没有结果可导出。"));
+    return;
+  }
+  std::string path;
+  try {
+    path = write_output(records(), output_dir_var_.get().toStdString());
+  } catch (const std::exception& failure) {
+    QMessageBox::critical(root_, QStringLiteral("导出失败"),
+                          QString::fromStdString(failure.what()));
+    return;
+  }
+  QMessageBox::information(root_, QStringLiteral("导出完成"), QString::fromStdString(path));
+}
+
+void SchoolMonitorApp::choose_output_dir() {
+  const QString& current = output_dir_var_.get();
+  const QString start = current.isEmpty() ? QDir::currentPath() : current;
+  const QString chosen =
+      QFileDialog::getExistingDirectory(root_, QStringLiteral("选择输出目录"), start);
+  if (chosen.isEmpty()) return;  // cancelled
+  output_dir_var_.set(chosen);
+}
+
+void SchoolMonitorApp::open_output_dir() {
+  const QString folder = output_dir_var_.get().trimmed();
+  if (folder.isEmpty()) return;
+  const std::filesystem::path path = to_path(folder);
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  if (error) {
+    // No box for this; the log pane says why nothing opened.
+    channel_.log("打开目录失败 | " + folder.toStdString() + " | " + error.message());
+    return;
+  }
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  const std::u8string native = (error ? path : absolute).u8string();
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8(
+      reinterpret_cast<const char*>(native.data()), static_cast<qsizetype>(native.size()))));
+}
+
+void SchoolMonitorApp::handle_done(const std::string& path) {
+  running_ = false;
+  status_var_.set(QStringLiteral("完成"));
+  QMessageBox::information(
+      root_, QStringLiteral("完成"),
+      QStringLiteral("采集完成，共 %1 条记录。\n\n文件：%2")
+          .arg(QString::number(records().size()), QString::fromStdString(path)));
+}
+
+void SchoolMonitorApp::handle_error(const std::string& text) {
+  running_ = false;
+  status_var_.set(QStringLiteral("失败"));
+  QMessageBox::critical(root_, QStringLiteral("错误"), QString::fromStdString(text));
+}
+
+}  // namespace quorvane

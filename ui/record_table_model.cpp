@@ -1,0 +1,67 @@
+#include "ui/record_table_model.h"
+
+#include <iterator>
+
+namespace quorvane {
+
+namespace {
+
+QString to_qstring(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+int RecordTableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(records_.size());
+}
+
+int RecordTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : TABLE_COLUMN_COUNT;
+}
+
+QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount() || index.column() >= TABLE_COLUMN_COUNT) {
+    return {};
+  }
+  if (role == Qt::DisplayRole) {
+    const ArticleRecord& record = records_[static_cast<std::size_t>(index.row())];
+    return to_qstring(record.*TABLE_COLUMNS[static_cast<std::size_t>(index.column())].field);
+  }
+  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+  return {};
+}
+
+QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= TABLE_COLUMN_COUNT) return {};
+  if (role == Qt::DisplayRole) {
+    return to_qstring(TABLE_COLUMNS[static_cast<std::size_t>(section)].heading);
+  }
+  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+  return {};
+}
+
+void RecordTableModel::append(std::vector<ArticleRecord> batch) {
+  if (batch.empty()) return;
+  const int first = rowCount();
+  beginInsertRows({}, first, first + static_cast<int>(batch.size()) - 1);
+  records_.insert(records_.end(), std::make_move_iterator(batch.begin()),
+                  std::make_move_iterator(batch.end()));
+  endInsertRows();
+}
+
+void RecordTableModel::clear() {
+  if (records_.empty()) return;
+  beginResetModel();
+  records_.clear();
+  records_.shrink_to_fit();
+  endResetModel();
+}
+
+QStringList RecordTableModel::column_ids() {
+  QStringList ids;
+  for (const TableColumn& column : TABLE_COLUMNS) ids << to_qstring(column.id);
+  return ids;
+}
+
+}  // namespace quorvane

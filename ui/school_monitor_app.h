@@ -1,0 +1,91 @@
+// The one object behind the main window: the values bound to the controls, the rows on screen,
+// the run channel lent to every run, the five button handlers and the event pump.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+
+#include "engine/channel/queued_run_channel.h"
+#include "engine/core/records.h"
+#include "engine/fetch/simple_http.h"
+#include "ui/bound_text.h"
+#include "ui/run_thread.h"
+
+class QPlainTextEdit;
+class QTreeView;
+class QWidget;
+
+namespace quorvane {
+
+class RecordTableModel;
+
+// Milliseconds between the end of one pump call and the start of the next.
+inline constexpr int POLL_INTERVAL_MS = 200;
+
+class SchoolMonitorApp {
+ public:
+  // Builds every control inside `root` and arms the pump. `start_run` defaults to the real
+  // collection run on a background thread.
+  explicit SchoolMonitorApp(QWidget* root, RunStarter start_run = start_run_thread);
+  ~SchoolMonitorApp();
+  SchoolMonitorApp(const SchoolMonitorApp&) = delete;
+  SchoolMonitorApp& operator=(const SchoolMonitorApp&) = delete;
+
+  // The button handlers.
+  void start_collect();
+  void clear_results();
+  void export_current_results();
+  void choose_output_dir();
+  void open_output_dir();
+
+  // The event pump: waiting log lines first, then waiting run events; re-arms itself.
+  void poll_queues();
+
+  const std::vector<ArticleRecord>& records() const;
+  bool running() const { return running_; }
+  QueuedRunChannel& channel() { return channel_; }
+  BoundText& output_dir_var() { return output_dir_var_; }
+  BoundText& days_var() { return days_var_; }
+  BoundText& max_articles_var() { return max_articles_var_; }
+  BoundText& max_pages_var() { return max_pages_var_; }
+  BoundText& status_var() { return status_var_; }
+  QPlainTextEdit* txt_entries() const { return txt_entries_; }
+  QTreeView* tree() const { return tree_; }
+  QPlainTextEdit* txt_log() const { return txt_log_; }
+
+ private:
+  void build_ui();
+  QWidget* build_input_frame();
+  QWidget* build_params_frame();
+  QWidget* build_action_frame();
+  QWidget* build_table_frame();
+  QWidget* build_log_frame();
+
+  void arm_pump();
+  void show_log_lines(const std::vector<std::string>& lines);
+  void handle_done(const std::string& path);
+  void handle_error(const std::string& text);
+
+  QWidget* root_;
+  SimpleHttp http_;
+  std::unique_ptr<RecordTableModel> model_;
+  QueuedRunChannel channel_;
+  bool running_ = false;
+  BoundText output_dir_var_;
+  BoundText days_var_;
+  BoundText max_articles_var_;
+  BoundText max_pages_var_;
+  BoundText status_var_;
+  QPlainTextEdit* txt_entries_ = nullptr;
+  QTreeView* tree_ = nullptr;
+  QPlainTextEdit* txt_log_ = nullptr;
+  RunStarter start_run_;
+  // Context of every connection and timer to this object; destroyed first, so nothing calls
+  // into a half-destroyed controller.
+  QObject callbacks_;
+};
+
+}  // namespace quorvane
