@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "local_server.h"
@@ -34,6 +35,11 @@ struct LabelCase {
   std::string expected_encoding;
   CharsetSource expected_source;
 };
+
+// Short names in test listings instead of a byte dump.
+void PrintTo(const LabelCase& c, std::ostream* os) {
+  *os << c.declared.empty() ? "(none)" : c.declared;
+}
 
 class GbkBodyLabels : public ::testing::TestWithParam<LabelCase> {};
 
@@ -97,6 +103,11 @@ struct InvalidCase {
   std::string expected;
 };
 
+// Short names in test listings instead of a byte dump.
+void PrintTo(const InvalidCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class InvalidBytes : public ::testing::TestWithParam<InvalidCase> {};
 
 TEST_P(InvalidBytes, BecomeReplacementCharacters) {
@@ -133,6 +144,11 @@ struct RealPage {
   std::string title;  // as recorded with the page
 };
 
+// Short names in test listings instead of a byte dump.
+void PrintTo(const RealPage& c, std::ostream* os) {
+  *os << c.file;
+}
+
 class RealPages : public ::testing::TestWithParam<RealPage> {};
 
 TEST_P(RealPages, DecodeWithoutReplacementAndKeepTheTitle) {
@@ -159,6 +175,11 @@ struct ContentTypeCase {
   std::string content_type;
   std::string charset;
 };
+
+// Short names in test listings instead of a byte dump.
+void PrintTo(const ContentTypeCase& c, std::ostream* os) {
+  *os << c.content_type;
+}
 
 class ContentTypes : public ::testing::TestWithParam<ContentTypeCase> {};
 

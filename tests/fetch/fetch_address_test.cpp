@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace quorvane {
@@ -12,6 +13,11 @@ struct FormCase {
   std::string url;
   std::string sent;
 };
+
+// Short names in test listings instead of a byte dump.
+void PrintTo(const FormCase& c, std::ostream* os) {
+  *os << c.url;
+}
 
 class RequestForm : public ::testing::TestWithParam<FormCase> {};
 

@@ -1,6 +1,7 @@
 // The queued run channel: order of both queues across threads, log line stamps, the folder text.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,28 +93,27 @@ TEST(QueuedRunChannel, LinesFromTwoThreadsKeepEachThreadsOrder) {
   UnusedFetcher fetcher;
   QueuedRunChannel channel(fetcher, "out", &fixed_clock);
   constexpr int PER_THREAD = 20000;
+  std::atomic<int> finished{0};
   auto produce = [&](char name) {
     for (int i = 0; i < PER_THREAD; ++i) channel.log(std::string(1, name) + std::to_string(i));
+    ++finished;
   };
   std::thread a(produce, 'a');
   std::thread b(produce, 'b');
   std::vector<std::string> taken;
-  auto drain_some = [&] {
-    for (int turn = 0; turn < 100; ++turn) {
+  for (;;) {
+    // Read before draining, so that nothing put before the producers finished is missed.
+    const bool producers_done = finished == 2;
+    for (int turn = 0; turn < 100; ++turn) {  // one pump turn takes what is there, a bit at most
       std::optional<std::string> line = channel.log_queue.try_take();
       if (!line) break;
       taken.push_back(std::move(*line));
     }
-  };
-  while (taken.size() < 2 * PER_THREAD && (a.joinable() || b.joinable())) {
-    drain_some();
-    if (taken.size() >= 2 * PER_THREAD) break;
+    if (producers_done && channel.log_queue.empty()) break;
     std::this_thread::yield();
-    if (channel.log_queue.empty() && taken.size() < 2 * PER_THREAD) continue;
   }
   a.join();
   b.join();
-  for (std::string& line : channel.log_queue.take_all()) taken.push_back(std::move(line));
 
   ASSERT_EQ(taken.size(), 2u * PER_THREAD);
   int next_a = 0;

@@ -1,6 +1,7 @@
 // The encoding a fetched page is decoded with, end to end through a local server.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "engine/fetch/simple_http.h"
@@ -20,6 +21,11 @@ struct ServedCase {
   std::string expected_encoding;
   CharsetSource expected_source;
 };
+
+// Short names in test listings instead of a byte dump.
+void PrintTo(const ServedCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ServedCharset : public ::testing::TestWithParam<ServedCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 
 #include "engine/fetch/simple_http.h"
@@ -37,6 +38,11 @@ struct CapCase {
   bool chunked;  // without Content-Length, so only the running count can catch it
   bool fails;
 };
+
+// Short names in test listings instead of a byte dump.
+void PrintTo(const CapCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BodyCap : public ::testing::TestWithParam<CapCase> {};
 

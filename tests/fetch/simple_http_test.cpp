@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "local_server.h"
@@ -154,6 +155,11 @@ struct StatusCase {
   bool fails;
 };
 
+// Short names in test listings instead of a byte dump.
+void PrintTo(const StatusCase& c, std::ostream* os) {
+  *os << c.status;
+}
+
 class ResponseStatus : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(ResponseStatus, From400To599FailsWhateverTheBody) {
@@ -192,6 +198,11 @@ struct BadAddress {
   std::string url;
   std::string text;
 };
+
+// Short names in test listings instead of a byte dump.
+void PrintTo(const BadAddress& c, std::ostream* os) {
+  *os << c.url;
+}
 
 class UnusableAddress : public ::testing::TestWithParam<BadAddress> {};
 
@@ -264,6 +275,11 @@ struct ResolveCase {
   std::string entry;
   bool valid;
 };
+
+// Short names in test listings instead of a byte dump.
+void PrintTo(const ResolveCase& c, std::ostream* os) {
+  *os << c.entry;
+}
 
 class ResolveEntries : public ::testing::TestWithParam<ResolveCase> {};
 
