@@ -12,6 +12,14 @@ namespace quorvane::cli {
 
 namespace {
 
+constexpr const char* FETCH_USAGE =
+    "usage: quorvane-cli fetch URL [--cacert FILE] [--resolve HOST:PORT:ADDRESS]...\n"
+    "\n"
+    "Prints the page's text as the tool decodes it; status, final address and encoding go to\n"
+    "standard error. Exit code 1 when the page cannot be fetched (the reason on standard error).\n"
+    "  --cacert FILE                 trust the certificates in FILE instead of the default ones\n"
+    "  --resolve HOST:PORT:ADDRESS   connect to ADDRESS for HOST:PORT (repeatable)\n";
+
 struct FetchArgs {
   std::string url;
   HttpOptions options;
@@ -59,6 +67,10 @@ void print_page_facts(const FetchedPage& page) {
 }  // namespace
 
 int cmd_fetch(const Args& args) {
+  if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
+    std::fputs(FETCH_USAGE, stdout);
+    return 0;
+  }
   FetchArgs parsed;
   if (const std::string problem = parse_fetch_args(args, parsed); !problem.empty()) {
     return usage_error(problem);
