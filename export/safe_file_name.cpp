@@ -101,7 +101,7 @@ std::string make_safe_file_name_part(std::string_view name) {
   while (ends_with_dot_or_space(out)) out.pop_back();
   if (out.empty()) return "_";
   if (is_device_name(out)) {
-    out.insert(0, "_");
+    out = "_" + out;
     if (out.size() > SAFE_NAME_MAX_BYTES || code_points + 1 > SAFE_NAME_MAX_CODE_POINTS) {
       drop_last_code_point(out);
     }

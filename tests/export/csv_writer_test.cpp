@@ -99,5 +99,27 @@ TEST(CsvFile, AnUnwritablePathIsReportedWithThePath) {
   }
 }
 
+#ifndef QUORVANE_WITH_XLSX
+TEST(CsvBuild, WriteOutputWritesCsvByDefault) {
+  testing::ScratchFolder scratch;
+  EXPECT_EQ(default_output_format(), OutputFormat::csv);
+  const std::string path = write_output(quoting_records(), scratch.path().string());
+  EXPECT_THAT(path, ::testing::EndsWith(".csv"));
+  EXPECT_EQ(testing::read_file_bytes(path),
+            testing::read_file_bytes(QUORVANE_TEST_DATA "/export/quoting_expected.csv"));
+}
+
+TEST(CsvBuild, AskingForAWorkbookFailsWithAReasonAndWritesNothing) {
+  testing::ScratchFolder scratch;
+  try {
+    write_output(quoting_records(), scratch.path().string(), OutputFormat::xlsx);
+    FAIL() << "expected a failure";
+  } catch (const std::runtime_error& error) {
+    EXPECT_THAT(error.what(), ::testing::HasSubstr("CSV"));
+  }
+  EXPECT_TRUE(scratch.entries().empty());
+}
+#endif
+
 }  // namespace
 }  // namespace quorvane
