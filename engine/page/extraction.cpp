@@ -101,35 +101,31 @@ class ViewCandidates {
     std::string text;
   };
 
+  explicit ViewCandidates(const PageTree& page) : page_(page) {}
+
   void offer(std::string_view raw, int base) {
+    // Cleaning only changes whitespace, so the keyword test can come first: most texts fail it.
+    if (!contains_view_keyword(raw)) return;
     std::string text = clean_text(raw);
     if (text.empty() || seen_.contains(text) || cp_length(text) > CANDIDATE_MAX) return;
-    if (!contains_view_keyword(text)) return;
     seen_.insert(text);
     list_.push_back({base, std::move(text)});
   }
 
-  // Offers a node's text, reading no more of it than can still fit the length limit.
-  void offer_node(const PageNode& node, int base) {
-    std::string raw = node.text_prefix(" ", CANDIDATE_MAX + 1);
-    offer(raw, base);
+  // A node's text, read no further than can still fit the length limit.
+  std::string bounded_text(const PageNode& node) const {
+    return page_.text_of(node, " ", CANDIDATE_MAX + 1);
   }
+
+  void offer_node(const PageNode& node, int base) { offer(bounded_text(node), base); }
 
   const std::vector<Candidate>& list() const { return list_; }
 
  private:
+  const PageTree& page_;
   std::unordered_set<std::string> seen_;
   std::vector<Candidate> list_;
 };
-
-// Offers the meta block's text with its publication-detail bonuses.
-void offer_meta_block(ViewCandidates& candidates, const PageNode& element) {
-  std::string raw = element.text_prefix(" ", CANDIDATE_MAX + 1);
-  int base = 90;
-  if (contains(raw, "发布时间")) base += 20;
-  if (contains(raw, "发布者") || contains(raw, "作者")) base += 10;
-  candidates.offer(raw, base);
-}
 
 void collect_around_title(const PageTree& page, ViewCandidates& candidates) {
   PageNode anchor = page.select_first(TITLE_SELECTOR_LIST);
@@ -148,8 +144,21 @@ void collect_around_title(const PageTree& page, ViewCandidates& candidates) {
   }
 }
 
+void collect_meta_blocks(const PageTree& page, ViewCandidates& candidates) {
+  for (const std::vector<PageNode>& blocks : page.select_each(META_SELECTORS)) {
+    for (const PageNode& block : blocks) {
+      std::string raw = candidates.bounded_text(block);
+      int base = 90;
+      if (contains(raw, "发布时间")) base += 20;
+      if (contains(raw, "发布者") || contains(raw, "作者")) base += 10;
+      candidates.offer(raw, base);
+    }
+  }
+}
+
 void collect_lines(const PageTree& page, ViewCandidates& candidates) {
   for (const std::string& line : split_lines(page.text("\n"))) {
+    if (!contains_view_keyword(line)) continue;
     std::string cleaned = clean_text(line);
     size_t length = cp_length(cleaned);
     if (length < LINE_LENGTH_MIN || length > LINE_LENGTH_MAX) continue;
@@ -160,6 +169,11 @@ void collect_lines(const PageTree& page, ViewCandidates& candidates) {
   }
 }
 
+// Both date patterns begin with the digits "20", so a text without them holds no date.
+std::string date_in(std::string_view text) {
+  return contains(text, "20") ? extract_date(text) : std::string();
+}
+
 }  // namespace
 
 bool contains_view_keyword(std::string_view text) {
@@ -168,27 +182,26 @@ bool contains_view_keyword(std::string_view text) {
 }
 
 std::string pick_title(const PageTree& page) {
-  for (std::string_view selector : TITLE_SELECTORS) {
-    PageNode element = page.select_first(selector);
+  for (const PageNode& element : page.select_first_each(TITLE_SELECTORS)) {
     if (!element) continue;
     // A title longer than the limit is refused, so the text need not be read much beyond it.
-    std::string title = clean_text(element.text_prefix(" ", TITLE_MAX + 1));
+    std::string title = clean_text(page.text_of(element, " ", TITLE_MAX + 1));
     size_t length = cp_length(title);
     if (length >= TITLE_MIN && length <= TITLE_MAX) return title;
   }
-  return cp_prefix(clean_text(page.title_element().text(" ")), TITLE_MAX);
+  return cp_prefix(clean_text(page.text_of(page.title_element(), " ")), TITLE_MAX);
 }
 
 std::string find_meta_date(const PageTree& page) {
   for (std::string_view attribute : {"content", "value"}) {
     for (const PageNode& element : page.with_attribute(attribute)) {
-      std::string date = extract_date(element.attribute(attribute));
+      std::string date = date_in(element.attribute(attribute));
       if (!date.empty()) return date;
     }
   }
   // A prefix holding DATE_TEXT_LIMIT visible code points holds the first DATE_TEXT_LIMIT ones.
   return extract_date(
-      cp_prefix(page.document().text_prefix(" ", DATE_TEXT_LIMIT), DATE_TEXT_LIMIT));
+      cp_prefix(page.text_of(page.document(), " ", DATE_TEXT_LIMIT), DATE_TEXT_LIMIT));
 }
 
 ViewResult extract_view_info(std::string_view text) {
@@ -210,11 +223,9 @@ ViewResult extract_view_info(std::string_view text) {
 }
 
 ViewResult extract_view_from_soup(const PageTree& page) {
-  ViewCandidates candidates;
+  ViewCandidates candidates(page);
   collect_around_title(page, candidates);
-  for (std::string_view selector : META_SELECTORS) {
-    for (const PageNode& element : page.select(selector)) offer_meta_block(candidates, element);
-  }
+  collect_meta_blocks(page, candidates);
   collect_lines(page, candidates);
 
   std::optional<ViewResult> best;
@@ -236,7 +247,7 @@ ViewResult extract_view_from_soup(const PageTree& page) {
     }
   }
   if (best) return *best;
-  std::string page_text = page.document().text_prefix(" ", VIEW_TEXT_LIMIT + 1);
+  std::string page_text = page.text_of(page.document(), " ", VIEW_TEXT_LIMIT + 1);
   return extract_view_info(cp_prefix(clean_text(page_text), VIEW_TEXT_LIMIT));
 }
 

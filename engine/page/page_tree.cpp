@@ -1,11 +1,13 @@
 #include "engine/page/page_tree.h"
 
 #include <cstring>
+#include <unordered_map>
 
 #include <gumbo.h>
 
 #include "engine/core/unicode_text.h"
 #include "engine/page/gumbo_nodes.h"
+#include "engine/page/markup_guard.h"
 #include "engine/page/selector.h"
 
 namespace quorvane {
@@ -60,14 +62,6 @@ std::string collect_text(const GumboNode* node, std::string_view separator, size
     cur = preorder_next(cur, node);
   }
   return out;
-}
-
-// Cuts a long page at a code-point boundary.
-std::string_view parsed_part(const std::string& html) {
-  if (html.size() <= MAX_PARSED_MARKUP) return html;
-  size_t end = MAX_PARSED_MARKUP;
-  while (end > 0 && (static_cast<unsigned char>(html[end]) & 0xC0) == 0x80) --end;
-  return std::string_view(html).substr(0, end);
 }
 
 }  // namespace
@@ -142,17 +136,58 @@ std::string PageNode::text_prefix(std::string_view separator, size_t visible_lim
   return node_ == nullptr ? "" : collect_text(node_, separator, visible_limit);
 }
 
+// The page's visible text pieces in document order, and for every element outside hidden
+// subtrees the range of pieces inside it.
+struct TextIndex {
+  struct Piece {
+    std::string text;
+    size_t visible;
+  };
+  std::vector<Piece> pieces;
+  std::unordered_map<const GumboNode*, std::pair<size_t, size_t>> ranges;
+
+  explicit TextIndex(const GumboNode* document) {
+    struct Frame {
+      const GumboNode* node;
+      size_t next_child;
+      size_t first_piece;
+    };
+    std::vector<Frame> stack{{document, 0, 0}};
+    while (!stack.empty()) {
+      Frame& top = stack.back();
+      const GumboVector* kids = child_vector(top.node);
+      if (kids == nullptr || top.next_child >= kids->length) {
+        ranges.emplace(top.node, std::make_pair(top.first_piece, pieces.size()));
+        stack.pop_back();
+        continue;
+      }
+      const auto* child = static_cast<const GumboNode*>(kids->data[top.next_child++]);
+      if (is_text_node(child)) {
+        std::string piece = trim_space(child->v.text.text);
+        if (!piece.empty()) {
+          size_t visible = visible_count(piece);
+          pieces.push_back({std::move(piece), visible});
+        }
+      } else if (is_element_node(child) && !hides_text(child)) {
+        stack.push_back({child, 0, pieces.size()});
+      }
+    }
+  }
+};
+
 struct PageTree::Impl {
   std::string html;  // gumbo's source positions point into it, so it lives as long as the output
   GumboOptions options = kGumboDefaultOptions;
   GumboOutput* output = nullptr;
+  std::unique_ptr<TextIndex> text_index;  // built on first use
 };
 
 PageTree::PageTree(std::string html) : impl_(std::make_unique<Impl>()) {
   impl_->html = std::move(html);
   // Without this every parse error copies the open-element stack: quadratic memory.
   impl_->options.max_errors = 0;
-  std::string_view part = parsed_part(impl_->html);
+  std::string_view part =
+      std::string_view(impl_->html).substr(0, scan_markup(impl_->html).usable_length);
   impl_->output = gumbo_parse_with_options(&impl_->options, part.data(), part.size());
 }
 
@@ -169,6 +204,57 @@ std::vector<PageNode> PageTree::select(std::string_view selector_list) const {
   for (const GumboNode* node :
        select_elements(impl_->output->document, parse_selector_list(selector_list), SIZE_MAX)) {
     out.emplace_back(node);
+  }
+  return out;
+}
+
+namespace {
+
+std::vector<std::vector<SelectorChain>> parse_lists(std::span<const std::string_view> lists) {
+  std::vector<std::vector<SelectorChain>> parsed;
+  for (std::string_view list : lists) parsed.push_back(parse_selector_list(list));
+  return parsed;
+}
+
+}  // namespace
+
+std::vector<std::vector<PageNode>> PageTree::select_each(
+    std::span<const std::string_view> selector_lists) const {
+  std::vector<std::vector<PageNode>> out;
+  for (const auto& found :
+       quorvane::select_each(impl_->output->document, parse_lists(selector_lists), false)) {
+    out.emplace_back(found.begin(), found.end());
+  }
+  return out;
+}
+
+std::vector<PageNode> PageTree::select_first_each(
+    std::span<const std::string_view> selector_lists) const {
+  std::vector<PageNode> out;
+  for (const auto& found :
+       quorvane::select_each(impl_->output->document, parse_lists(selector_lists), true)) {
+    out.push_back(found.empty() ? PageNode() : PageNode(found.front()));
+  }
+  return out;
+}
+
+std::string PageTree::text_of(const PageNode& node, std::string_view separator,
+                              size_t visible_limit) const {
+  const GumboNode* raw = node.raw();
+  if (raw == nullptr || (!is_element_node(raw) && raw->type != GUMBO_NODE_DOCUMENT)) {
+    return node.text_prefix(separator, visible_limit);
+  }
+  if (!impl_->text_index) impl_->text_index = std::make_unique<TextIndex>(impl_->output->document);
+  const TextIndex& index = *impl_->text_index;
+  auto range = index.ranges.find(raw);
+  // Hidden elements and the elements inside them are not indexed.
+  if (range == index.ranges.end()) return node.text_prefix(separator, visible_limit);
+  std::string out;
+  size_t visible = 0;
+  for (size_t i = range->second.first; i < range->second.second && visible < visible_limit; ++i) {
+    if (i > range->second.first) out += separator;
+    out += index.pieces[i].text;
+    visible += index.pieces[i].visible;
   }
   return out;
 }

@@ -6,11 +6,14 @@
 // Title, noscript and textarea contents count. Pieces are trimmed of the tool's whitespace
 // (is_space) and empty pieces dropped.
 //
-// Markup longer than MAX_PARSED_MARKUP bytes is cut before parsing: the parser is quadratic on
-// deeply nested markup, and a cut page still yields its head and the beginning of its body.
+// Markup is cut before parsing where it turns pathological (see markup_guard.h): the parser is
+// quadratic on deep nesting and on huge attribute lists, and a cut page still yields its head and
+// the beginning of its body.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,9 +54,6 @@ class PageNode {
   const GumboInternalNode* node_ = nullptr;
 };
 
-// Bytes of markup handed to the parser at most; the rest of a longer page is dropped.
-inline constexpr size_t MAX_PARSED_MARKUP = 4 * 1024 * 1024;
-
 class PageTree {
  public:
   // Parses UTF-8 text leniently; never fails.
@@ -67,12 +67,24 @@ class PageTree {
   // comma lists), in document order, each once.
   std::vector<PageNode> select(std::string_view selector_list) const;
   PageNode select_first(std::string_view selector_list) const;
+  // Several selector lists matched in one walk: for each list, its elements in document order.
+  std::vector<std::vector<PageNode>> select_each(
+      std::span<const std::string_view> selector_lists) const;
+  // For each selector list, its first element in document order (a null node when none).
+  std::vector<PageNode> select_first_each(std::span<const std::string_view> selector_lists) const;
   // All `a` elements that carry href, in document order.
   std::vector<PageNode> links() const;
   // All elements carrying the attribute, in document order.
   std::vector<PageNode> with_attribute(std::string_view name) const;
   PageNode title_element() const;  // the first `title`, or a null node
-  std::string text(std::string_view separator) const { return document().text(separator); }
+  std::string text(std::string_view separator) const { return text_of(document(), separator); }
+  // The same as node.text_prefix(separator, visible_limit) for a node of this tree, read from an
+  // index of the page's text pieces that is built on first use. A call then costs about as many
+  // pieces as it returns (each holds a visible code point), however deep or wide the subtree,
+  // which keeps the extraction linear on deeply nested blocks. Not thread-safe: one thread reads
+  // a tree.
+  std::string text_of(const PageNode& node, std::string_view separator,
+                      size_t visible_limit = SIZE_MAX) const;
 
  private:
   struct Impl;

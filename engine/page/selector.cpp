@@ -1,5 +1,6 @@
 #include "engine/page/selector.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "engine/page/gumbo_nodes.h"
@@ -67,18 +68,93 @@ SelectorChain parse_chain(std::string_view text, std::string_view whole) {
   return chain;
 }
 
-bool has_class(const GumboNode* element, const std::string& wanted) {
-  const GumboAttribute* attr = gumbo_get_attribute(&element->v.element.attributes, "class");
-  if (attr == nullptr) return false;
-  std::string_view value(attr->value);
-  size_t i = 0;
-  while (i < value.size()) {
-    while (i < value.size() && is_selector_space(value[i])) ++i;
-    size_t start = i;
-    while (i < value.size() && !is_selector_space(value[i])) ++i;
-    if (i > start && value.substr(start, i - start) == wanted) return true;
+// An element with its class and id looked up once, however many compounds test it.
+class ElementView {
+ public:
+  explicit ElementView(const GumboNode* element) : element_(element) {}
+
+  bool matches(const SelectorCompound& compound) {
+    if (!compound.tag_name.empty() && compound.tag_name != "*") {
+      if (compound.tag != GUMBO_TAG_UNKNOWN) {
+        if (element_->v.element.tag != compound.tag) return false;
+      } else if (element_->v.element.tag != GUMBO_TAG_UNKNOWN ||
+                 element_tag_name(element_) != compound.tag_name) {
+        return false;
+      }
+    }
+    for (const std::string& id : compound.ids) {
+      if (id != attribute(id_, "id")) return false;
+    }
+    for (const std::string& cls : compound.classes) {
+      if (!has_class(cls)) return false;
+    }
+    return true;
   }
-  return false;
+
+ private:
+  std::string_view attribute(std::optional<std::string_view>& slot, const char* name) {
+    if (!slot) {
+      const GumboAttribute* attr = gumbo_get_attribute(&element_->v.element.attributes, name);
+      slot = attr == nullptr ? std::string_view() : std::string_view(attr->value);
+    }
+    return *slot;
+  }
+
+  bool has_class(const std::string& wanted) {
+    std::string_view value = attribute(class_, "class");
+    size_t i = 0;
+    while (i < value.size()) {
+      while (i < value.size() && is_selector_space(value[i])) ++i;
+      size_t start = i;
+      while (i < value.size() && !is_selector_space(value[i])) ++i;
+      if (i > start && value.substr(start, i - start) == wanted) return true;
+    }
+    return false;
+  }
+
+  const GumboNode* element_;
+  std::optional<std::string_view> class_;
+  std::optional<std::string_view> id_;
+};
+
+// Walks the elements under `root` in document order with an explicit stack. For every chain it
+// keeps, per depth, how many of the chain's ancestor compounds the path has matched (greedy from
+// the top, which is exact for descendant combinators). `on_match(element, chain_index)` is called
+// for every chain the element matches; it returns false to stop the walk.
+template <class OnMatch>
+void walk_matches(const GumboNode* root, const std::vector<const SelectorChain*>& chains,
+                  OnMatch on_match) {
+  const size_t n = chains.size();
+  struct Frame {
+    const GumboNode* node;
+    size_t next_child;
+  };
+  std::vector<Frame> stack{{root, 0}};
+  std::vector<size_t> progress(n, 0);
+  while (!stack.empty()) {
+    const GumboVector* kids = child_vector(stack.back().node);
+    if (kids == nullptr || stack.back().next_child >= kids->length) {
+      stack.pop_back();
+      progress.resize(stack.size() * n);
+      continue;
+    }
+    const auto* child = static_cast<const GumboNode*>(kids->data[stack.back().next_child++]);
+    if (!is_element_node(child)) continue;
+    const size_t parent_at = (stack.size() - 1) * n;
+    ElementView view(child);
+    bool go_on = true;
+    for (size_t c = 0; c < n; ++c) {
+      const SelectorChain& chain = *chains[c];
+      size_t done = progress[parent_at + c];
+      if (go_on && done + 1 >= chain.size() && view.matches(chain.back())) {
+        go_on = on_match(child, c);
+      }
+      if (done + 1 < chain.size() && view.matches(chain[done])) ++done;
+      progress.push_back(done);
+    }
+    if (!go_on) return;
+    stack.push_back({child, 0});
+  }
 }
 
 }  // namespace
@@ -97,64 +173,41 @@ std::vector<SelectorChain> parse_selector_list(std::string_view selector_list) {
   return chains;
 }
 
-bool matches_compound(const GumboNode* element, const SelectorCompound& compound) {
-  if (!compound.tag_name.empty() && compound.tag_name != "*") {
-    if (compound.tag != GUMBO_TAG_UNKNOWN) {
-      if (element->v.element.tag != compound.tag) return false;
-    } else if (element->v.element.tag != GUMBO_TAG_UNKNOWN ||
-               element_tag_name(element) != compound.tag_name) {
-      return false;
-    }
-  }
-  for (const std::string& id : compound.ids) {
-    const GumboAttribute* attr = gumbo_get_attribute(&element->v.element.attributes, "id");
-    if (attr == nullptr || id != attr->value) return false;
-  }
-  for (const std::string& cls : compound.classes) {
-    if (!has_class(element, cls)) return false;
-  }
-  return true;
-}
-
 std::vector<const GumboNode*> select_elements(const GumboNode* root,
                                               const std::vector<SelectorChain>& chains,
                                               size_t limit) {
   std::vector<const GumboNode*> found;
   if (root == nullptr || limit == 0) return found;
-  const size_t n = chains.size();
-  struct Frame {
-    const GumboNode* node;
-    size_t next_child;
-  };
-  std::vector<Frame> stack{{root, 0}};
-  // progress[depth * n + c]: compounds of chain c (before its last) matched on the path so far.
-  std::vector<size_t> progress(n, 0);
-  while (!stack.empty()) {
-    const GumboVector* kids = child_vector(stack.back().node);
-    if (kids == nullptr || stack.back().next_child >= kids->length) {
-      stack.pop_back();
-      progress.resize(stack.size() * n);
-      continue;
+  std::vector<const SelectorChain*> all;
+  for (const SelectorChain& chain : chains) all.push_back(&chain);
+  walk_matches(root, all, [&](const GumboNode* element, size_t) {
+    if (found.empty() || found.back() != element) found.push_back(element);  // once per element
+    return found.size() < limit;
+  });
+  return found;
+}
+
+std::vector<std::vector<const GumboNode*>> select_each(
+    const GumboNode* root, const std::vector<std::vector<SelectorChain>>& lists, bool first_only) {
+  std::vector<std::vector<const GumboNode*>> found(lists.size());
+  if (root == nullptr) return found;
+  std::vector<const SelectorChain*> all;
+  std::vector<size_t> owner;
+  for (size_t i = 0; i < lists.size(); ++i) {
+    for (const SelectorChain& chain : lists[i]) {
+      all.push_back(&chain);
+      owner.push_back(i);
     }
-    const auto* child = static_cast<const GumboNode*>(kids->data[stack.back().next_child++]);
-    if (!is_element_node(child)) continue;
-    const size_t parent_at = (stack.size() - 1) * n;
-    bool matched = false;
-    for (size_t c = 0; c < n; ++c) {
-      const SelectorChain& chain = chains[c];
-      size_t done = progress[parent_at + c];
-      if (!matched && done + 1 >= chain.size() && matches_compound(child, chain.back())) {
-        matched = true;
-      }
-      if (done + 1 < chain.size() && matches_compound(child, chain[done])) ++done;
-      progress.push_back(done);
-    }
-    if (matched) {
-      found.push_back(child);
-      if (found.size() >= limit) return found;
-    }
-    stack.push_back({child, 0});
   }
+  size_t lists_done = 0;
+  walk_matches(root, all, [&](const GumboNode* element, size_t chain) {
+    std::vector<const GumboNode*>& mine = found[owner[chain]];
+    if (first_only && !mine.empty()) return true;
+    if (!mine.empty() && mine.back() == element) return true;  // another chain of the same list
+    mine.push_back(element);
+    if (first_only) ++lists_done;
+    return !first_only || lists_done < lists.size();
+  });
   return found;
 }
 

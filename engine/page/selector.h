@@ -25,9 +25,6 @@ using SelectorChain = std::vector<SelectorCompound>;
 // outside the supported set; selectors are fixed texts of the program, so that is a bug.
 std::vector<SelectorChain> parse_selector_list(std::string_view selector_list);
 
-// True when the element (GUMBO_NODE_ELEMENT or GUMBO_NODE_TEMPLATE) matches the compound.
-bool matches_compound(const GumboNode* element, const SelectorCompound& compound);
-
 // The elements under `root` matching any chain, in document order, each once. The walk keeps an
 // explicit stack, so deep pages cannot overflow the call stack, and tracks for every chain how
 // many of its ancestor compounds the current path has matched (greedy from the top, which is
@@ -36,5 +33,10 @@ bool matches_compound(const GumboNode* element, const SelectorCompound& compound
 std::vector<const GumboNode*> select_elements(const GumboNode* root,
                                               const std::vector<SelectorChain>& chains,
                                               size_t limit);
+
+// Several selector lists matched in one walk: for each list, its elements in document order
+// (only the first one when `first_only`).
+std::vector<std::vector<const GumboNode*>> select_each(
+    const GumboNode* root, const std::vector<std::vector<SelectorChain>>& lists, bool first_only);
 
 }  // namespace quorvane

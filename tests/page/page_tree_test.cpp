@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/page/markup_guard.h"
 #include "engine/page/page_tree.h"
 #include "page_test_support.h"
 
@@ -129,10 +130,10 @@ TEST(Tree, TopLevelNodesHangUnderTheDocument) {
 
 TEST(Tree, DeepNestingNeitherOverflowsNorLosesText) {
   std::string html;
-  for (int i = 0; i < 20000; ++i) html += "<div class=d>";
+  for (int i = 0; i < 5000; ++i) html += "<div class=d>";
   html += "<h1 id=deep>深处标题</h1>";
   PageTree page(html);
-  EXPECT_EQ(page.select(".d").size(), 20000u);
+  EXPECT_EQ(page.select(".d").size(), 5000u);
   EXPECT_EQ(page.select(".d .d h1").size(), 1u);
   PageNode deep = page.select_first("#deep");
   ASSERT_TRUE(deep);
@@ -140,13 +141,42 @@ TEST(Tree, DeepNestingNeitherOverflowsNorLosesText) {
   EXPECT_EQ(page.select_first(".d").text(" "), "深处标题");
 }
 
-TEST(Tree, MarkupBeyondTheParserCapIsDropped) {
+TEST(Tree, MarkupBeyondTheByteCapIsDropped) {
   std::string html = "<p id=first>开头</p>";
   html.append(MAX_PARSED_MARKUP, ' ');
   html += "<p id=late>结尾</p>";
   PageTree page(std::move(html));
   EXPECT_TRUE(page.select_first("#first"));
   EXPECT_FALSE(page.select_first("#late"));
+}
+
+TEST(TextIndex, AgreesWithTheTreeWalkOnEveryElementOfRealPages) {
+  for (const char* file : {"real/articles/itsc.nju.edu.cn-536579.html",
+                           "real/articles/www.nmg.gov.cn-jrgz-t20220211_2004628.html",
+                           "real/lists/www.fudan.edu.cn-home.html"}) {
+    PageTree page(testing_support::read_page_fixture(file));
+    EXPECT_EQ(page.text_of(page.document(), "\n"), page.document().text("\n")) << file;
+    size_t compared = 0;
+    for (PageNode node = page.document().next_element(); node; node = node.next_element()) {
+      ASSERT_EQ(page.text_of(node, " "), node.text(" ")) << file << " " << node.tag_name();
+      ASSERT_EQ(page.text_of(node, "|", 50), node.text_prefix("|", 50)) << file;
+      ++compared;
+    }
+    EXPECT_GT(compared, 100u) << file;
+  }
+}
+
+TEST(Select, EachListInOneWalkAgreesWithSeparateWalks) {
+  PageTree page(testing_support::read_page_fixture("real/lists/www.fudan.edu.cn-home.html"));
+  const std::vector<std::string_view> lists = {"li", ".title, h1", "div a", "#none", "ul li a"};
+  auto each = page.select_each(lists);
+  auto firsts = page.select_first_each(lists);
+  ASSERT_EQ(each.size(), lists.size());
+  for (size_t i = 0; i < lists.size(); ++i) {
+    EXPECT_EQ(each[i], page.select(lists[i])) << lists[i];
+    EXPECT_EQ(firsts[i], page.select_first(lists[i])) << lists[i];
+  }
+  EXPECT_FALSE(each[0].empty());
 }
 
 TEST(RealPages, SearchAnswerSelectorListFindsResultsAndAdsOnce) {

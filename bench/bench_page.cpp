@@ -1,0 +1,216 @@
+// Page parsing, article extraction and the per-page link passes over the real fixture pages,
+// plus the shapes that would expose non-linear code: one 1 MB line, 50,000 sibling links,
+// 20,000 meta blocks, and deeply nested markup (the parser's own worst case).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/settings.h"
+#include "engine/core/text_helpers.h"
+#include "engine/fetch/body_decoder.h"
+#include "engine/page/extraction.h"
+#include "engine/page/page_links.h"
+
+namespace {
+
+using namespace quorvane;
+
+struct Page {
+  std::string name;
+  std::string text;
+};
+
+std::vector<Page> load_pages(const std::string& folder) {
+  std::vector<Page> pages;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(QUORVANE_TEST_DATA) +
+                                                               "/page/real/" + folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    pages.push_back({entry.path().filename().string(), decode_body(bytes.str(), "").text});
+  }
+  std::sort(pages.begin(), pages.end(),
+            [](const Page& a, const Page& b) { return a.name < b.name; });
+  return pages;
+}
+
+const std::vector<Page>& articles() {
+  static const std::vector<Page> pages = load_pages("articles");
+  return pages;
+}
+
+const std::vector<Page>& lists() {
+  static const std::vector<Page> pages = load_pages("lists");
+  return pages;
+}
+
+size_t total_bytes(const std::vector<Page>& pages) {
+  size_t sum = 0;
+  for (const Page& p : pages) sum += p.text.size();
+  return sum;
+}
+
+void extract_all(const PageTree& tree) {
+  benchmark::DoNotOptimize(pick_title(tree));
+  benchmark::DoNotOptimize(find_meta_date(tree));
+  benchmark::DoNotOptimize(extract_view_from_soup(tree));
+}
+
+void link_passes(const PageTree& tree, const std::string& address) {
+  const std::vector<std::string> whitelist = {get_domain(address)};
+  const auto links = whitelisted_links(tree, address, whitelist);
+  PageFrontier frontier(address);
+  frontier.mark_visited(frontier.take());
+  section_pass(links, frontier, DEFAULT_MAX_PAGES);
+  CandidateMap candidates;
+  article_pass(links, candidates, DEFAULT_MAX_ARTICLES);
+  benchmark::DoNotOptimize(candidates.size());
+}
+
+// Runs `work` over every page per iteration and reports the median time of one page.
+template <class Work>
+void over_pages(benchmark::State& state, const std::vector<Page>& pages, Work work) {
+  std::vector<double> per_page;
+  for (auto _ : state) {
+    for (const Page& page : pages) {
+      auto start = std::chrono::steady_clock::now();
+      work(page);
+      per_page.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count());
+    }
+  }
+  std::nth_element(per_page.begin(), per_page.begin() + per_page.size() / 2, per_page.end());
+  state.counters["page_median_ms"] = per_page[per_page.size() / 2];
+  state.counters["pages"] = static_cast<double>(pages.size());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total_bytes(pages)));
+}
+
+void BM_ArticlesParse(benchmark::State& state) {
+  over_pages(state, articles(), [](const Page& page) {
+    PageTree tree(page.text);
+    benchmark::DoNotOptimize(tree.document());
+  });
+}
+BENCHMARK(BM_ArticlesParse)->Unit(benchmark::kMillisecond);
+
+void BM_ArticlesParseAndExtract(benchmark::State& state) {
+  over_pages(state, articles(), [](const Page& page) {
+    PageTree tree(page.text);
+    extract_all(tree);
+  });
+}
+BENCHMARK(BM_ArticlesParseAndExtract)->Unit(benchmark::kMillisecond);
+
+void BM_ListsParse(benchmark::State& state) {
+  over_pages(state, lists(), [](const Page& page) {
+    PageTree tree(page.text);
+    benchmark::DoNotOptimize(tree.document());
+  });
+}
+BENCHMARK(BM_ListsParse)->Unit(benchmark::kMillisecond);
+
+void BM_ListsParseAndLinkPasses(benchmark::State& state) {
+  over_pages(state, lists(), [](const Page& page) {
+    PageTree tree(page.text);
+    link_passes(tree, "https://" + page.name.substr(0, page.name.find('-')) + "/");
+  });
+}
+BENCHMARK(BM_ListsParseAndLinkPasses)->Unit(benchmark::kMillisecond);
+
+// ---- shapes that would expose non-linear code ----
+
+std::string one_long_line() {
+  std::string html = "<html><head><title>长行页面的标题</title></head><body><p>";
+  while (html.size() < (1u << 20)) html += "学校新闻 浏览 2024-01-01 abc ";
+  return html + "</p></body></html>";
+}
+
+std::string sibling_links() {
+  std::string html = "<h1>五万个链接的列表页面</h1><div class=list>";
+  for (int i = 0; i < 50000; ++i) {
+    html +=
+        "<a href='/info/" + std::to_string(i) + ".htm'>学校新闻第" + std::to_string(i) + "条</a>";
+  }
+  return html + "</div>";
+}
+
+std::string meta_blocks() {
+  std::string html = "<h1>两万个信息块的页面</h1>";
+  for (int i = 0; i < 20000; ++i) {
+    html += "<div class=info>发布时间：2024-01-01 浏览次数：" + std::to_string(i) +
+            "</div><meta content='x" + std::to_string(i) + "'>";
+  }
+  return html;
+}
+
+std::string nested(int levels) {
+  std::string html = "<title>嵌套</title>";
+  for (int i = 0; i < levels; ++i) html += "<div class=info>";
+  return html + "浏览次数：5";
+}
+
+void full_pipeline(benchmark::State& state, const std::string& html) {
+  for (auto _ : state) {
+    PageTree tree(html);
+    extract_all(tree);
+    link_passes(tree, "https://www.x.edu.cn/list/index.htm");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * html.size()));
+}
+
+void BM_OneMegabyteLine(benchmark::State& state) {
+  static const std::string html = one_long_line();
+  full_pipeline(state, html);
+}
+BENCHMARK(BM_OneMegabyteLine)->Unit(benchmark::kMillisecond);
+
+void BM_FiftyThousandSiblingLinks(benchmark::State& state) {
+  static const std::string html = sibling_links();
+  full_pipeline(state, html);
+}
+BENCHMARK(BM_FiftyThousandSiblingLinks)->Unit(benchmark::kMillisecond);
+
+void BM_TwentyThousandMetaBlocks(benchmark::State& state) {
+  static const std::string html = meta_blocks();
+  full_pipeline(state, html);
+}
+BENCHMARK(BM_TwentyThousandMetaBlocks)->Unit(benchmark::kMillisecond);
+
+// The parser alone on unclosed nesting: how the time grows with depth.
+void BM_NestedParseOnly(benchmark::State& state) {
+  const std::string html = nested(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    PageTree tree(html);
+    benchmark::DoNotOptimize(tree.document());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * html.size()));
+}
+BENCHMARK(BM_NestedParseOnly)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Our extraction and passes on top of a nested page.
+void BM_NestedFullPipeline(benchmark::State& state) {
+  const std::string html = nested(static_cast<int>(state.range(0)));
+  full_pipeline(state, html);
+}
+BENCHMARK(BM_NestedFullPipeline)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
