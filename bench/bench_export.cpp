@@ -1,12 +1,11 @@
 // Writing a large result: 14 columns of realistic text per record, to the workbook (the build's
-// form) and to CSV. Peak memory is reported as counters: peak_rss_mb is the process's peak so
-// far, records_mb the peak right after the records were made, so their difference is what the
-// writer added. Run one size per process to compare sizes (peak RSS never goes down):
-//   bench_export --benchmark_filter='Workbook/100000'
+// form) and to CSV. Memory counters (Linux): records_mb is the resident size once the records
+// are made, peak_mb the highest resident size while writing (the peak is reset first, so each
+// benchmark reports its own), writer_mb their difference: what writing added.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,10 +13,18 @@
 
 namespace {
 
-double peak_rss_mb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+// A "VmRSS:" or "VmHWM:" line of /proc/self/status, in megabytes.
+double status_mb(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(key, 0) == 0) return std::stod(line.substr(key.size())) / 1024.0;
+  }
+  return 0;
+}
+
+// Writing 5 to clear_refs resets the peak resident size to the current one.
+void reset_peak() {
+  std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 std::vector<quorvane::ArticleRecord> make_records(int count) {
@@ -54,7 +61,8 @@ std::vector<quorvane::ArticleRecord> make_records(int count) {
 
 void write_records(benchmark::State& state, quorvane::OutputFormat format) {
   const auto records = make_records(static_cast<int>(state.range(0)));
-  const double records_mb = peak_rss_mb();
+  const double records_mb = status_mb("VmRSS:");
+  reset_peak();
   const auto folder = std::filesystem::temp_directory_path() / "quorvane-bench-export";
   for (auto _ : state) {
     const std::string path = quorvane::write_output(records, folder.string(), format);
@@ -62,8 +70,10 @@ void write_records(benchmark::State& state, quorvane::OutputFormat format) {
     std::filesystem::remove(path);
     state.ResumeTiming();
   }
+  const double peak_mb = status_mb("VmHWM:");
   state.counters["records_mb"] = records_mb;
-  state.counters["peak_rss_mb"] = peak_rss_mb();
+  state.counters["peak_mb"] = peak_mb;
+  state.counters["writer_mb"] = peak_mb - records_mb;
   state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(state.range(0)),
                                                     benchmark::Counter::kIsIterationInvariantRate);
   std::filesystem::remove_all(folder);
