@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 #include <string>
 
+#include "engine/core/unicode_text.h"
 #include "local_server.h"
 
 namespace quorvane {
@@ -130,6 +132,22 @@ INSTANTIATE_TEST_SUITE_P(
         // A byte with no character in a single-byte code page: U+FFFD, not the SUB control.
         InvalidCase{"SingleByteUnassigned", "a\xA1z", "iso-8859-8", "a\xEF\xBF\xBDz"}),
     [](const auto& param_info) { return param_info.param.name; });
+
+// Whatever the bytes and the label, the result is well-formed UTF-8 text.
+TEST(DecodeBody, ArbitraryBytesGiveWellFormedText) {
+  std::mt19937 random(20240305);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (const char* label : {"", "utf-8", "gbk", "big5", "shift_jis", "utf-16le", "utf-32",
+                            "iso-2022-jp", "hz-gb-2312", "windows-1252", "koi8-r"}) {
+    for (int round = 0; round < 20; ++round) {
+      std::string bytes(static_cast<size_t>(round * 37), '\0');
+      for (char& c : bytes) c = static_cast<char>(byte(random));
+      const std::string text = decode_body(bytes, label).text;
+      // Reading as code points and writing back is the identity only for well-formed UTF-8.
+      ASSERT_EQ(to_utf8(to_u32(text)), text) << label << " round " << round;
+    }
+  }
+}
 
 TEST(DecodeBody, ByteOrderMarkIsDropped) {
   EXPECT_EQ(decode_body("\xEF\xBB\xBFhello", "utf-8").text, "hello");
