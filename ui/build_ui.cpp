@@ -11,8 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTextDocument>
-#include <QTreeView>
 
 #include "ui/loose_spin_box.h"
 #include "ui/record_table_model.h"
@@ -192,18 +192,23 @@ QWidget* SchoolMonitorApp::build_table_frame() {
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(0);
 
-  tree_ = new QTreeView(frame);
+  tree_ = new QTableView(frame);
   tree_->setObjectName(QStringLiteral("tree"));
-  tree_->setRootIsDecorated(false);
-  tree_->setItemsExpandable(false);
-  tree_->setUniformRowHeights(true);  // keeps tens of thousands of rows cheap to lay out
+  // Headings and rows only: no row numbers, no grid, whole rows selected as in a list.
+  tree_->verticalHeader()->hide();
+  tree_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  tree_->verticalHeader()->setDefaultSectionSize(tree_->fontMetrics().height() + 4);
+  tree_->setShowGrid(false);
+  tree_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  tree_->setWordWrap(false);
+  tree_->setSelectionBehavior(QAbstractItemView::SelectRows);
   tree_->setSortingEnabled(false);
   tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  tree_->setExpandsOnDoubleClick(false);
   tree_->setModel(model_.get());
-  QHeaderView* header = tree_->header();
+  QHeaderView* header = tree_->horizontalHeader();
   header->setSectionsClickable(false);
   header->setSectionsMovable(false);
+  header->setHighlightSections(false);
   header->setStretchLastSection(false);
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   for (int column = 0; column < TABLE_COLUMN_COUNT; ++column) {

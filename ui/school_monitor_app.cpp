@@ -1,9 +1,7 @@
 #include "ui/school_monitor_app.h"
 
 #include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QTimer>
-#include <QTreeView>
+#include <QTableView>
 #include <QWidget>
 
 #include "engine/core/settings.h"
@@ -36,7 +34,7 @@ SchoolMonitorApp::SchoolMonitorApp(QWidget* root, RunStarter start_run)
   QObject::connect(&output_dir_var_, &BoundText::changed, &callbacks_,
                    [this](const QString& text) { channel_.set_output_dir(text.toStdString()); });
   build_ui();
-  arm_pump();
+  arm_pump(POLL_INTERVAL_MS);
 }
 
 SchoolMonitorApp::~SchoolMonitorApp() {
@@ -46,48 +44,6 @@ SchoolMonitorApp::~SchoolMonitorApp() {
 
 const std::vector<ArticleRecord>& SchoolMonitorApp::records() const {
   return model_->records();
-}
-
-void SchoolMonitorApp::arm_pump() {
-  QTimer::singleShot(POLL_INTERVAL_MS, &callbacks_, [this] { poll_queues(); });
-}
-
-void SchoolMonitorApp::poll_queues() {
-  // Lines that arrive while the events are handled wait for the next call.
-  show_log_lines(channel_.log_queue.take_all());
-
-  std::vector<ArticleRecord> rows;
-  const auto flush_rows = [&] {
-    model_->append(std::move(rows));
-    rows.clear();
-  };
-  for (RunEvent& event : channel_.result_queue.take_all()) {
-    if (event.kind == EVENT_ROW) {
-      rows.push_back(std::move(event.record));
-    } else if (event.kind == EVENT_DONE) {
-      flush_rows();
-      handle_done(event.text);
-    } else if (event.kind == EVENT_ERROR) {
-      flush_rows();
-      handle_error(event.text);
-    }
-    // Any other kind is not ours to show: skipped.
-  }
-  flush_rows();
-  arm_pump();
-}
-
-void SchoolMonitorApp::show_log_lines(const std::vector<std::string>& lines) {
-  if (lines.empty()) return;
-  // One append for the whole batch: each line becomes its own block, laid out once.
-  QString text;
-  for (const std::string& line : lines) {
-    if (!text.isEmpty()) text += u'\n';
-    text += QString::fromStdString(line);
-  }
-  txt_log_->appendPlainText(text);
-  QScrollBar* bar = txt_log_->verticalScrollBar();
-  bar->setValue(bar->maximum());
 }
 
 }  // namespace quorvane

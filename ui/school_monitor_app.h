@@ -2,7 +2,10 @@
 // the run channel lent to every run, the five button handlers and the event pump.
 #pragma once
 
+#include <chrono>
+#include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QObject>
@@ -15,7 +18,7 @@
 #include "ui/run_thread.h"
 
 class QPlainTextEdit;
-class QTreeView;
+class QTableView;
 class QWidget;
 
 namespace quorvane {
@@ -24,6 +27,11 @@ class RecordTableModel;
 
 // Milliseconds between the end of one pump call and the start of the next.
 inline constexpr int POLL_INTERVAL_MS = 200;
+// Most log lines, or rows, shown in one step of the pump.
+inline constexpr std::size_t PUMP_CHUNK = 1000;
+// After this long, a pump call leaves the rest of a flood for an immediate next call, so the
+// window keeps answering while tens of thousands of rows arrive.
+inline constexpr std::chrono::milliseconds PUMP_BUDGET{50};
 
 class SchoolMonitorApp {
  public:
@@ -41,8 +49,10 @@ class SchoolMonitorApp {
   void choose_output_dir();
   void open_output_dir();
 
-  // The event pump: waiting log lines first, then waiting run events; re-arms itself.
+  // The event pump: waiting log lines first, then waiting run events; re-arms itself, at once
+  // when a flood is left over, else after POLL_INTERVAL_MS.
   void poll_queues();
+  void set_pump_budget(std::chrono::milliseconds budget) { pump_budget_ = budget; }
 
   const std::vector<ArticleRecord>& records() const;
   bool running() const { return running_; }
@@ -53,7 +63,7 @@ class SchoolMonitorApp {
   BoundText& max_pages_var() { return max_pages_var_; }
   BoundText& status_var() { return status_var_; }
   QPlainTextEdit* txt_entries() const { return txt_entries_; }
-  QTreeView* tree() const { return tree_; }
+  QTableView* tree() const { return tree_; }
   QPlainTextEdit* txt_log() const { return txt_log_; }
 
  private:
@@ -64,8 +74,9 @@ class SchoolMonitorApp {
   QWidget* build_table_frame();
   QWidget* build_log_frame();
 
-  void arm_pump();
-  void show_log_lines(const std::vector<std::string>& lines);
+  void arm_pump(int delay_ms);
+  void show_log_chunk();
+  void handle_event_chunk();
   void handle_done(const std::string& path);
   void handle_error(const std::string& text);
 
@@ -80,9 +91,13 @@ class SchoolMonitorApp {
   BoundText max_pages_var_;
   BoundText status_var_;
   QPlainTextEdit* txt_entries_ = nullptr;
-  QTreeView* tree_ = nullptr;
+  QTableView* tree_ = nullptr;
   QPlainTextEdit* txt_log_ = nullptr;
   RunStarter start_run_;
+  // Taken from the queues but not shown yet (only during a flood).
+  std::deque<std::string> pending_lines_;
+  std::deque<RunEvent> pending_events_;
+  std::chrono::milliseconds pump_budget_ = PUMP_BUDGET;
   // Context of every connection and timer to this object; destroyed first, so nothing calls
   // into a half-destroyed controller.
   QObject callbacks_;

@@ -1,7 +1,9 @@
 // The controller's handlers and its event pump, driven through the window's buttons.
+#include <chrono>
+
 #include <QMessageBox>
+#include <QTableView>
 #include <QTest>
-#include <QTreeView>
 
 #include "export/write_output.h"
 #include "window_fixture.h"
@@ -296,6 +298,39 @@ TEST_F(WindowTest, ThePumpRunsByItselfOnItsTimer) {
   // And again, so the timer was re-armed after the first call.
   app->channel().put_event(RunEvent::row(sample_record(2)));
   EXPECT_TRUE(wait_until([&] { return table_rows() == 2; }, 2000));
+}
+
+}  // namespace
+}  // namespace quorvane::testing
+
+namespace quorvane::testing {
+namespace {
+
+TEST_F(WindowTest, AFloodIsShownInSlicesLinesFirstAndFinishesByItself) {
+  app->set_pump_budget(std::chrono::milliseconds(0));  // one chunk per call
+  type_entries(QStringLiteral("测试大学"));
+  press(QStringLiteral("开始采集"));
+  const int total = 2 * static_cast<int>(PUMP_CHUNK) + 500;
+  for (int n = 0; n < total; ++n) {
+    app->channel().log("行 " + std::to_string(n));
+    app->channel().put_event(RunEvent::row(sample_record(n)));
+  }
+  app->channel().put_event(RunEvent::done("/tmp/flood.xlsx"));
+
+  app->poll_queues();
+  EXPECT_EQ(log_shown().count(u'\n') + 1, static_cast<qsizetype>(PUMP_CHUNK));
+  EXPECT_EQ(table_rows(), 0);  // no event while waiting lines are still unshown
+
+  BoxCloser closer;
+  ASSERT_TRUE(wait_until([&] { return !app->running(); }, 10000));
+  ASSERT_EQ(closer.boxes().size(), 1u);
+  EXPECT_EQ(closer.boxes()[0].text,
+            QStringLiteral("采集完成，共 %1 条记录。\n\n文件：/tmp/flood.xlsx").arg(total));
+  const QStringList lines = log_shown().split(u'\n');
+  ASSERT_EQ(lines.size(), total);
+  EXPECT_TRUE(lines.back().endsWith(QStringLiteral("行 %1").arg(total - 1)));
+  ASSERT_EQ(app->records().size(), static_cast<std::size_t>(total));
+  for (int n = 0; n < total; n += 997) EXPECT_EQ(app->records()[n], sample_record(n)) << n;
 }
 
 }  // namespace

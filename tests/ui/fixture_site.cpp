@@ -38,11 +38,12 @@ FixtureSite::FixtureSite(std::string label, int article_count)
   server_->Get("/", [this, article_link](const httplib::Request&, httplib::Response& response) {
     ++requests_;
     wait_while_held();
-    std::string body = "<div class=\"nav\"><a href=\"/tzgg/list.html\">通知公告</a></div><ul>";
+    // A section link whose text and address do not also pass as an article link.
+    std::string body = "<div class=\"nav\"><a href=\"/xxgk/index\">信息公开</a></div><ul>";
     for (int n = 1; n <= article_count_ / 2; ++n) body += article_link(n);
     response.set_content(page(label_ + "首页", body + "</ul>"), "text/html; charset=utf-8");
   });
-  server_->Get("/tzgg/list.html",
+  server_->Get("/xxgk/index",
                [this, article_link](const httplib::Request&, httplib::Response& response) {
                  ++requests_;
                  wait_while_held();
@@ -50,7 +51,7 @@ FixtureSite::FixtureSite(std::string label, int article_count)
                  for (int n = article_count_ / 2 + 1; n <= article_count_; ++n) {
                    body += article_link(n);
                  }
-                 response.set_content(page("通知公告", body + "</ul>"), "text/html; charset=utf-8");
+                 response.set_content(page("信息公开", body + "</ul>"), "text/html; charset=utf-8");
                });
   server_->Get(
       R"(/info/(\d+)\.html)", [this](const httplib::Request& request, httplib::Response& response) {

@@ -3,8 +3,8 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTest>
-#include <QTreeView>
 
 #include "engine/core/settings.h"
 #include "ui/record_table_model.h"
@@ -84,11 +84,12 @@ TEST_F(WindowTest, TableColumnsIdsHeadingsWidthsAndLeftAlignedCells) {
   const int widths[] = {120, 90, 180, 60, 70, 420, 90, 70, 180};
   EXPECT_EQ(RecordTableModel::column_ids(), ids);
 
-  QTreeView* tree = app->tree();
+  QTableView* tree = app->tree();
   EXPECT_EQ(tree->objectName(), QStringLiteral("tree"));
-  EXPECT_FALSE(tree->rootIsDecorated());
+  EXPECT_FALSE(tree->verticalHeader()->isVisibleTo(&root));  // no column in front of the cells
   EXPECT_FALSE(tree->isSortingEnabled());
-  EXPECT_FALSE(tree->header()->sectionsClickable());
+  EXPECT_FALSE(tree->horizontalHeader()->sectionsClickable());
+  EXPECT_EQ(tree->editTriggers(), QAbstractItemView::NoEditTriggers);
   ASSERT_EQ(tree->model()->columnCount(), 9);
   deliver_rows(1, 1);
   for (int column = 0; column < 9; ++column) {

@@ -2,7 +2,7 @@
 // sites, rows arriving source by source while the run goes on.
 #include <filesystem>
 
-#include <QTreeView>
+#include <QTableView>
 
 #include "fixture_site.h"
 #include "window_fixture.h"

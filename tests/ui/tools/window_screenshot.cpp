@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
 
