@@ -58,13 +58,18 @@ std::string write_output(const std::vector<ArticleRecord>& records, const std::s
       folder / path_from_utf8(output_file_name(school_part(records), timestamp, extension));
 
   replace_file(path, [&](const std::filesystem::path& temp_path) {
+    try {
 #ifdef QUORVANE_WITH_XLSX
-    if (format == OutputFormat::xlsx) {
-      write_workbook(temp_path, records);
-      return;
-    }
+      if (format == OutputFormat::xlsx) {
+        write_workbook(temp_path, records);
+        return;
+      }
 #endif
-    write_csv_file(temp_path, records);
+      write_csv_file(temp_path, records);
+    } catch (const std::runtime_error& error) {
+      // The writers name the temporary file; the user knows the file by its final name.
+      throw std::runtime_error("保存结果文件“" + path_to_utf8(path) + "”失败：" + error.what());
+    }
   });
   return path_to_utf8(path);
 }

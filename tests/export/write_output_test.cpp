@@ -125,6 +125,22 @@ TEST_F(WriteOutputFolderTest, AFolderThatCannotBeMadeFailsWithoutWritingAnything
   EXPECT_THAT(testing::ScratchFolder::entries_of(scratch_.path()), ElementsAre("blocker"));
 }
 
+#ifdef __linux__
+// /proc/self is a folder in which no file can be made, even by root.
+TEST(WriteOutput, AFileThatCannotBeWrittenIsReportedUnderItsFinalName) {
+  for (OutputFormat format : {default_output_format(), OutputFormat::csv}) {
+    try {
+      write_output({make_entry_placeholder("学校A")}, "/proc/self", format);
+      ADD_FAILURE() << "expected a failure";
+    } catch (const std::runtime_error& error) {
+      EXPECT_THAT(error.what(),
+                  MatchesRegex("保存结果文件“/proc/self/学校A_内容监测结果_[0-9_]{15}\\."
+                               "(xlsx|csv)”失败：.+"));
+    }
+  }
+}
+#endif
+
 TEST(ToExportDf, HeadersThenOneRowPerRecordInFieldOrder) {
   const ArticleRecord record = testing::article("学校A", "a.edu.cn", "开学典礼举行", "0012");
   const auto table = to_export_df({record, make_entry_placeholder("学校B")});
