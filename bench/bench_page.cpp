@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -73,17 +73,22 @@ void link_passes(const PageTree& tree, const std::string& address) {
   benchmark::DoNotOptimize(candidates.size());
 }
 
-// Runs `work` over every page per iteration and reports the median time of one page.
+// CPU time of this thread in milliseconds: the machine is shared, so wall time says little.
+double thread_cpu_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Runs `work` over every page per iteration and reports the median CPU time of one page.
 template <class Work>
 void over_pages(benchmark::State& state, const std::vector<Page>& pages, Work work) {
   std::vector<double> per_page;
   for (auto _ : state) {
     for (const Page& page : pages) {
-      auto start = std::chrono::steady_clock::now();
+      const double start = thread_cpu_ms();
       work(page);
-      per_page.push_back(
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-              .count());
+      per_page.push_back(thread_cpu_ms() - start);
     }
   }
   std::nth_element(per_page.begin(), per_page.begin() + per_page.size() / 2, per_page.end());
