@@ -79,7 +79,8 @@ void SchoolMonitorApp::export_current_results() {
   }
   std::string path;
   try {
-    path = write_output(records(), output_dir_var_.get().toStdString());
+    path = write_output(std::vector<ArticleRecord>(records().begin(), records().end()),
+                        output_dir_var_.get().toStdString());
   } catch (const std::exception& failure) {
     QMessageBox::critical(root_, QStringLiteral("导出失败"),
                           QString::fromStdString(failure.what()));

@@ -1,27 +1,16 @@
 // The event pump: moves the run's log lines and events onto the window, on the window thread.
-#include <iterator>
+#include <optional>
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTimer>
 
 #include "ui/record_table_model.h"
 #include "ui/school_monitor_app.h"
 
 namespace quorvane {
 
-namespace {
-
-template <typename T>
-void move_into(std::deque<T>& pending, std::vector<T> taken) {
-  pending.insert(pending.end(), std::make_move_iterator(taken.begin()),
-                 std::make_move_iterator(taken.end()));
-}
-
-}  // namespace
-
 void SchoolMonitorApp::arm_pump(int delay_ms) {
-  QTimer::singleShot(delay_ms, &callbacks_, [this] { poll_queues(); });
+  pump_timer_.start(delay_ms);
 }
 
 void SchoolMonitorApp::poll_queues() {
@@ -29,58 +18,61 @@ void SchoolMonitorApp::poll_queues() {
   const Clock::time_point deadline = Clock::now() + pump_budget_;
   const auto time_left = [&] { return Clock::now() < deadline; };
 
-  // Every waiting line is shown before any event of this call. Lines that arrive while the
-  // events are handled wait for the next call.
-  move_into(pending_lines_, channel_.log_queue.take_all());
+  // Every waiting line is shown before any event of this call; a call that runs out of time
+  // while lines still wait leaves the events for the next call. Lines that arrive while the
+  // events are handled wait for the next call as well.
   bool progressed = false;
-  while (!pending_lines_.empty() && (!progressed || time_left())) {
-    show_log_chunk();
+  bool lines_left = true;
+  while (lines_left && (!progressed || time_left())) {
+    const std::size_t shown = show_log_chunk();
+    lines_left = shown == PUMP_CHUNK;
+    progressed = progressed || shown > 0;
+  }
+  bool events_left = !lines_left;
+  while (events_left && (!progressed || time_left())) {
+    events_left = handle_event_chunk();
     progressed = true;
   }
-  if (pending_lines_.empty()) {
-    move_into(pending_events_, channel_.result_queue.take_all());
-    while (!pending_events_.empty() && (!progressed || time_left())) {
-      handle_event_chunk();
-      progressed = true;
-    }
-  }
-  const bool flood_left = !pending_lines_.empty() || !pending_events_.empty();
-  arm_pump(flood_left ? 0 : POLL_INTERVAL_MS);
+  // A flood that is left over continues at once, after the window has handled its input.
+  arm_pump(lines_left || events_left ? 0 : POLL_INTERVAL_MS);
 }
 
-void SchoolMonitorApp::show_log_chunk() {
+std::size_t SchoolMonitorApp::show_log_chunk() {
   // One append per chunk: each line becomes its own block, laid out once.
   QString text;
-  for (std::size_t i = 0; i < PUMP_CHUNK && !pending_lines_.empty(); ++i) {
-    if (i > 0) text += u'\n';
-    text += QString::fromStdString(pending_lines_.front());
-    pending_lines_.pop_front();
+  std::size_t taken = 0;
+  for (; taken < PUMP_CHUNK; ++taken) {
+    std::optional<std::string> line = channel_.log_queue.try_take();
+    if (!line) break;
+    if (taken > 0) text += u'\n';
+    text += QString::fromStdString(*line);
   }
+  if (taken == 0) return 0;
   txt_log_->appendPlainText(text);
   QScrollBar* bar = txt_log_->verticalScrollBar();
   bar->setValue(bar->maximum());
+  return taken;
 }
 
-void SchoolMonitorApp::handle_event_chunk() {
-  // A run of rows becomes one table insertion; "done" and "error" are handled one by one.
+bool SchoolMonitorApp::handle_event_chunk() {
+  // A run of rows becomes one table insertion; "done" and "error" are handled one by one,
+  // after the rows before them are on screen.
   std::vector<ArticleRecord> rows;
-  while (!pending_events_.empty() && rows.size() < PUMP_CHUNK &&
-         pending_events_.front().kind == EVENT_ROW) {
-    rows.push_back(std::move(pending_events_.front().record));
-    pending_events_.pop_front();
+  std::optional<RunEvent> event;
+  while (rows.size() < PUMP_CHUNK && (event = channel_.result_queue.try_take())) {
+    if (event->kind != EVENT_ROW) break;
+    rows.push_back(std::move(event->record));
+    event.reset();
   }
-  if (!rows.empty()) {
-    model_->append(std::move(rows));
-    return;
-  }
-  RunEvent event = std::move(pending_events_.front());
-  pending_events_.pop_front();
-  if (event.kind == EVENT_DONE) {
-    handle_done(event.text);
-  } else if (event.kind == EVENT_ERROR) {
-    handle_error(event.text);
+  model_->append(std::move(rows));
+  if (!event) return !channel_.result_queue.empty();
+  if (event->kind == EVENT_DONE) {
+    handle_done(event->text);
+  } else if (event->kind == EVENT_ERROR) {
+    handle_error(event->text);
   }
   // Any other kind is not ours to show: skipped.
+  return true;
 }
 
 }  // namespace quorvane

@@ -54,7 +54,7 @@ void RecordTableModel::clear() {
   if (records_.empty()) return;
   beginResetModel();
   records_.clear();
-  records_.shrink_to_fit();
+  records_.shrink_to_fit();  // a cleared table gives its memory back
   endResetModel();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,11 +51,13 @@ class RecordTableModel : public QAbstractTableModel {
   void append(std::vector<ArticleRecord> batch);
   void clear();
 
-  const std::vector<ArticleRecord>& records() const { return records_; }
+  // A deque: growing never moves the rows already shown, so no append stalls on a copy of
+  // everything before it.
+  const std::deque<ArticleRecord>& records() const { return records_; }
   static QStringList column_ids();
 
  private:
-  std::vector<ArticleRecord> records_;
+  std::deque<ArticleRecord> records_;
 };
 
 }  // namespace quorvane

@@ -34,6 +34,8 @@ SchoolMonitorApp::SchoolMonitorApp(QWidget* root, RunStarter start_run)
   QObject::connect(&output_dir_var_, &BoundText::changed, &callbacks_,
                    [this](const QString& text) { channel_.set_output_dir(text.toStdString()); });
   build_ui();
+  pump_timer_.setSingleShot(true);
+  QObject::connect(&pump_timer_, &QTimer::timeout, &callbacks_, [this] { poll_queues(); });
   arm_pump(POLL_INTERVAL_MS);
 }
 
@@ -42,7 +44,7 @@ SchoolMonitorApp::~SchoolMonitorApp() {
   if (tree_ != nullptr) tree_->setModel(nullptr);
 }
 
-const std::vector<ArticleRecord>& SchoolMonitorApp::records() const {
+const std::deque<ArticleRecord>& SchoolMonitorApp::records() const {
   return model_->records();
 }
 

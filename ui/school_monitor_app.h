@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include "engine/channel/queued_run_channel.h"
 #include "engine/core/records.h"
@@ -30,8 +31,10 @@ inline constexpr int POLL_INTERVAL_MS = 200;
 // Most log lines, or rows, shown in one step of the pump.
 inline constexpr std::size_t PUMP_CHUNK = 1000;
 // After this long, a pump call leaves the rest of a flood for an immediate next call, so the
-// window keeps answering while tens of thousands of rows arrive.
-inline constexpr std::chrono::milliseconds PUMP_BUDGET{50};
+// window keeps answering while tens of thousands of rows arrive. The log pane lays out what
+// was appended when it next paints, at about the same cost again, so a call plus its repaint
+// stays well under 100 ms.
+inline constexpr std::chrono::milliseconds PUMP_BUDGET{20};
 
 class SchoolMonitorApp {
  public:
@@ -54,7 +57,8 @@ class SchoolMonitorApp {
   void poll_queues();
   void set_pump_budget(std::chrono::milliseconds budget) { pump_budget_ = budget; }
 
-  const std::vector<ArticleRecord>& records() const;
+  // The rows on screen since the last clearing, in arrival order.
+  const std::deque<ArticleRecord>& records() const;
   bool running() const { return running_; }
   QueuedRunChannel& channel() { return channel_; }
   BoundText& output_dir_var() { return output_dir_var_; }
@@ -75,8 +79,10 @@ class SchoolMonitorApp {
   QWidget* build_log_frame();
 
   void arm_pump(int delay_ms);
-  void show_log_chunk();
-  void handle_event_chunk();
+  // Shows up to PUMP_CHUNK waiting lines; returns how many.
+  std::size_t show_log_chunk();
+  // Shows up to PUMP_CHUNK rows, or handles one other event; tells whether more may wait.
+  bool handle_event_chunk();
   void handle_done(const std::string& path);
   void handle_error(const std::string& text);
 
@@ -94,10 +100,10 @@ class SchoolMonitorApp {
   QTableView* tree_ = nullptr;
   QPlainTextEdit* txt_log_ = nullptr;
   RunStarter start_run_;
-  // Taken from the queues but not shown yet (only during a flood).
-  std::deque<std::string> pending_lines_;
-  std::deque<RunEvent> pending_events_;
   std::chrono::milliseconds pump_budget_ = PUMP_BUDGET;
+  // One single-shot timer: arming it again replaces the earlier arming, so there is only ever
+  // one next call of the pump.
+  QTimer pump_timer_;
   // Context of every connection and timer to this object; destroyed first, so nothing calls
   // into a half-destroyed controller.
   QObject callbacks_;
