@@ -103,6 +103,9 @@ class LoopbackSite {
     res.status = page->second.status;
     if (!page->second.location.empty()) res.set_header("Location", page->second.location);
     res.set_content(page->second.body, page->second.content_type.c_str());
+    // One request per connection: on a kept-alive connection the client's next request waits
+    // for a delayed acknowledgement (about 40 ms on loopback).
+    res.set_header("Connection", "close");
   }
 
   std::unique_ptr<httplib::Server> server_;

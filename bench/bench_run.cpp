@@ -1,0 +1,170 @@
+// A full collection run over a loopback fixture site: 12 section pages (the start page and 11
+// sections) and 200 article pages, fetched through the real HTTP client. Reports wall time,
+// the share of it spent outside fetching (parsing, extraction, bookkeeping, writing the file)
+// and the process's peak memory.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "engine/channel/queued_run_channel.h"
+#include "engine/core/local_clock.h"
+#include "engine/fetch/simple_http.h"
+#include "engine/run/collection_engine.h"
+#include "tests/run/loopback_site.h"
+#include "tests/run/site_builder.h"
+
+namespace {
+
+using namespace quorvane;
+using quorvane::testing::Link;
+
+constexpr int SECTIONS = 11;  // plus the start page: 12 pages scanned
+constexpr int ARTICLES = 200;
+// Room for every article in the candidate map; the run still opens at most 120 of them.
+constexpr long long MAX_ARTICLES = 120;
+const std::string HOST = "www.bench.edu.cn";
+
+std::string recent_date(int days_ago) {
+  using namespace std::chrono;
+  const year_month_day day{floor<days>(local_now()) - days(days_ago)};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()),
+                static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+  return text;
+}
+
+// Page chrome of the size a school site carries around its content (navigation, footer).
+std::string chrome() {
+  std::string html = "<div class=\"nav\"><ul>";
+  for (int i = 0; i < 40; ++i) {
+    html += "<li><a href=\"/about/" + std::to_string(i) + "/\">学校概况栏目" + std::to_string(i) +
+            "</a></li>";
+  }
+  html += "</ul></div><div class=\"footer\">";
+  for (int i = 0; i < 20; ++i)
+    html += "<p>版权所有 地址：某省某市某路" + std::to_string(i) + "号</p>";
+  return html + "</div>";
+}
+
+// Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + std::to_string(n).
+std::string section_url(int s) {
+  std::string url = "/yw";
+  url += std::to_string(s);
+  url += '/';
+  return url;
+}
+
+// The fixture library brotli-compresses every text/* response at its slowest setting, which
+// would make the fixture server, not the run, the bulk of the time; this type is sent as is
+// and still names its character set.
+const std::string PAGE_TYPE = "application/xhtml+xml; charset=utf-8";
+
+std::string article_url(int n) {
+  return "/info/" + std::to_string(10000 + n) + ".htm";
+}
+std::string article_title(int n) {
+  return "本校举行第" + std::to_string(n) + "场学术报告会";
+}
+
+void build_site(quorvane::testing::LoopbackSite& site) {
+  const std::string frame = chrome();
+  std::vector<Link> sections;
+  for (int s = 1; s <= SECTIONS; ++s) {
+    sections.emplace_back(section_url(s), "要闻" + std::to_string(s));
+  }
+  site.add(HOST, "/", {200, quorvane::testing::list_page(sections) + frame, PAGE_TYPE});
+  for (int s = 1; s <= SECTIONS; ++s) {
+    std::vector<Link> links;
+    for (int n = s; n <= ARTICLES; n += SECTIONS) {
+      std::string beside = " ";
+      beside += recent_date(n % 20);
+      links.emplace_back(article_url(n), article_title(n), beside);
+    }
+    site.add(HOST, section_url(s), {200, quorvane::testing::list_page(links) + frame, PAGE_TYPE});
+  }
+  std::string body;
+  for (int p = 0; p < 30; ++p) body += "<p>报告会围绕学科前沿问题展开深入交流，师生踊跃提问。</p>";
+  for (int n = 1; n <= ARTICLES; ++n) {
+    site.add(HOST, article_url(n),
+             {200,
+              "<html><head><title>" + article_title(n) + "</title></head><body>" + frame +
+                  "<h1 class=\"arti_title\">" + article_title(n) +
+                  "</h1><p class=\"arti_metas\">发布时间：" + recent_date(n % 20) + " 浏览次数：" +
+                  std::to_string(100 + n) + "</p>" + body + "</body></html>",
+              PAGE_TYPE});
+  }
+}
+
+// Times every fetch so that the rest of the run can be told apart.
+class TimingFetcher : public PageFetcher {
+ public:
+  explicit TimingFetcher(PageFetcher& inner) : inner_(inner) {}
+  std::string get(const std::string& url) override {
+    const auto start = std::chrono::steady_clock::now();
+    ++fetches;
+    try {
+      std::string text = inner_.get(url);
+      fetch_time += std::chrono::steady_clock::now() - start;
+      return text;
+    } catch (...) {
+      fetch_time += std::chrono::steady_clock::now() - start;
+      throw;
+    }
+  }
+  std::chrono::duration<double> fetch_time{0};
+  long fetches = 0;
+
+ private:
+  PageFetcher& inner_;
+};
+
+void BM_FullRun(benchmark::State& state) {
+  quorvane::testing::LoopbackSite site;
+  build_site(site);
+  const int port = site.start();
+  HttpOptions options;
+  options.resolve = {HOST + ":" + std::to_string(port) + ":127.0.0.1"};
+  SimpleHttp http(options);
+  TimingFetcher timing(http);
+  const std::filesystem::path out =
+      std::filesystem::temp_directory_path() / ("quorvane_bench_run_" + std::to_string(port));
+  const std::vector<InputEntry> entries = {
+      {"本校", {"http://" + HOST + ":" + std::to_string(port) + "/"}}};
+
+  double total = 0, fetching = 0;
+  size_t rows = 0;
+  for (auto _ : state) {
+    QueuedRunChannel channel(timing, out.string());
+    CollectionEngine engine(channel);
+    timing.fetch_time = {};
+    const auto start = std::chrono::steady_clock::now();
+    engine.worker_collect(entries, 30, MAX_ARTICLES, 12);
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    fetching += timing.fetch_time.count();
+    const auto events = channel.result_queue.take_all();
+    if (events.empty() || events.back().kind != EVENT_DONE) {
+      state.SkipWithError("the run did not end with done");
+      break;
+    }
+    rows = events.size() - 1;
+  }
+  std::filesystem::remove_all(out);
+
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["fetches_per_run"] =
+      static_cast<double>(timing.fetches) / static_cast<double>(state.iterations());
+  state.counters["outside_fetch_share"] = total > 0 ? (total - fetching) / total : 0;
+  state.counters["outside_fetch_ms"] =
+      (total - fetching) * 1000 / static_cast<double>(state.iterations());
+  state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+BENCHMARK(BM_FullRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+}  // namespace
+
+BENCHMARK_MAIN();
