@@ -140,6 +140,42 @@ TEST_F(WorkerCollectTest, CutoffIsTheStartTimeDaysEarlier) {
   EXPECT_EQ(evs[1].kind, "done");
 }
 
+struct DaysCase {
+  long long days;
+  std::vector<std::string> kept_dates;
+};
+
+class WorkerCollectCutoffTest : public WorkerCollectTest,
+                                public ::testing::WithParamInterface<DaysCase> {};
+
+TEST_P(WorkerCollectCutoffTest, CutoffKeepsOnlyDaysStartingAfterIt) {
+  // The run starts 2025-07-01 10:00; the pages are dated around it, one is undated.
+  const std::vector<std::string> dates = {"2025-06-30", "2025-07-01", "2025-07-02", "2025-07-03",
+                                          ""};
+  std::vector<Link> links;
+  for (size_t i = 0; i < dates.size(); ++i) {
+    const std::string address = A + "info/" + std::to_string(i) + ".htm";
+    const std::string title = "学校A文章" + std::to_string(i);
+    links.emplace_back(address, title);
+    env.fetcher.pages[address] = article_page(title, dates[i]);
+  }
+  env.fetcher.pages[A] = list_page(links);
+
+  env.engine.worker_collect({{"学校A", {A}}}, GetParam().days, 80, 12);
+
+  std::vector<std::string> kept;
+  for (const RunEvent& event : events()) {
+    if (event.kind == "row") kept.push_back(event.record.publish_time);
+  }
+  EXPECT_EQ(kept, GetParam().kept_dates);
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, WorkerCollectCutoffTest,
+                         ::testing::Values(DaysCase{1,
+                                                    {"2025-07-01", "2025-07-02", "2025-07-03", ""}},
+                                           DaysCase{0, {"2025-07-02", "2025-07-03", ""}},
+                                           DaysCase{-1, {"2025-07-03", ""}}));
+
 TEST_F(WorkerCollectTest, DisplayNameFallsBackToHostThenToNumber) {
   env.engine.worker_collect({{"  ", {"https:///x"}}, {"", {}}}, 30, 80, 12);
 

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "run_test_support.h"
 #include "site_builder.h"
 
@@ -431,6 +433,19 @@ TEST_F(CrawlerTest, RecordsFollowLinkOrderNotDates) {
   const auto records = crawl();
 
   EXPECT_THAT(titles(records), ElementsAre(art_title(1), art_title(2), art_title(3)));
+}
+
+TEST_F(CrawlerTest, HugeBoundsDoNotWrapAround) {
+  constexpr long long most = std::numeric_limits<long long>::max();
+  env.fetcher.pages[START] = list_page({{"/yw/", "要闻"}, art_link(1)});
+  env.fetcher.pages[START + "yw/"] = list_page({art_link(2)});
+  add_article(1);
+  add_article(2);
+
+  const auto records = crawl(most, most);
+
+  EXPECT_THAT(env.fetcher.requests, ElementsAre(START, START + "yw/", art(1), art(2)));
+  EXPECT_THAT(titles(records), ElementsAre(art_title(1), art_title(2)));
 }
 
 }  // namespace
