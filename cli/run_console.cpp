@@ -42,6 +42,9 @@ void ConsoleRunChannel::put_event(RunEvent event) {
   if (event.kind == EVENT_ROW) {
     ++rows_;
     if (print_rows_) {
+      // Both streams may share one terminal: take the progress line away first.
+      if (progress_drawn_) std::fputs("\r\033[K", err_);
+      progress_drawn_ = false;
       std::fprintf(out_, "%s\n", row_json(event.record).c_str());
       std::fflush(out_);
     }
