@@ -1,6 +1,7 @@
 // Takes two pictures of the window, before and after a run against two loopback school sites:
 //   ui_window_screenshot BEFORE.png AFTER.png
-// Meant for a virtual display (scripts/screenshot runs it under Xvfb with a CJK font).
+// Meant for a virtual display with a CJK font installed:
+//   xvfb-run -a -s "-screen 0 1400x900x24" ui_window_screenshot before.png after.png
 #include <cstdio>
 #include <filesystem>
 
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
 
   QWidget root;
   SchoolMonitorApp app(&root);
-  app.output_dir_var().set(output.qpath());
+  app.output_dir_var().set(output.qpath() + QStringLiteral("/school_media_output"));
   app.txt_entries()->setPlainText(QString::fromStdString(
       "北方理工大学 " + first.home() + "\n南方师范大学 " + second.home("localhost")));
   root.show();
