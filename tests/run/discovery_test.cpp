@@ -2,6 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "engine/page/link_rules.h"
 #include "engine/run/search_query.h"
 #include "run_test_support.h"
@@ -154,6 +157,39 @@ TEST_F(DiscoveryTest, WwwAndBareHostAreTwoCandidates) {
 
   EXPECT_THAT(sites,
               ElementsAre(site("www.slx.edu.cn", "示例大学"), site("slx.edu.cn", "示例大学")));
+}
+
+std::string read_fixture(const std::string& name) {
+  std::ifstream in(std::string(QUORVANE_TEST_DATA) + "/run/search/" + name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A saved answer of the real service: ads (whose links go through the service's own host) and
+// organic results, all of them `a` elements inside `h2`.
+TEST_F(DiscoveryTest, RealAnswerKeepsOnlyResultsThatMatchTheName) {
+  const std::string page = read_fixture("www.bing.com-kaffeemaschine-kaufen.html");
+  ASSERT_FALSE(page.empty());
+  answers("Jura", {}, {});
+  env.fetcher.pages[first_query("Jura")] = page;
+
+  const auto sites = env.engine.discover_school_sites("Jura");
+
+  EXPECT_THAT(
+      sites, ElementsAre(site("ch.jura.com", "JURA-Kaffeemaschinen online kaufen - JURA Schweiz")));
+}
+
+TEST_F(DiscoveryTest, RealAnswerRanksEqualScoresInPageOrder) {
+  answers("me", {}, {});
+  env.fetcher.pages[second_query("me")] = read_fixture("www.bing.com-kaffeemaschine-kaufen.html");
+
+  const auto sites = env.engine.discover_school_sites("me");
+
+  EXPECT_THAT(
+      sites,
+      ElementsAre(site("www.mediamarkt.ch", "Kaffeemaschine kaufen | MediaMarkt Kaufberatung"),
+                  site("www.melectronics.ch", "Kaffeemaschinen - kaufen bei melectronics.ch")));
 }
 
 }  // namespace
