@@ -14,6 +14,9 @@ void SchoolMonitorApp::arm_pump(int delay_ms) {
 }
 
 void SchoolMonitorApp::poll_queues() {
+  // A call made directly (not by the timer) must not be followed by the pending timed call
+  // while one of its message boxes is open.
+  pump_timer_.stop();
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + pump_budget_;
   const auto time_left = [&] { return Clock::now() < deadline; };
