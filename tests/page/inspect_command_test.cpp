@@ -1,0 +1,167 @@
+// The inspect command, run as the built program: files, encodings, a page served on 127.0.0.1,
+// and argument mistakes.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "engine/core/records.h"
+
+namespace quorvane {
+namespace {
+
+struct CliRun {
+  int exit_code = -1;
+  std::string out;  // standard output, then standard error
+};
+
+CliRun run_cli(const std::string& arguments) {
+  // The command must reach the test's own server directly, whatever proxy the machine names.
+  const std::string command =
+      "env -u http_proxy -u HTTP_PROXY -u https_proxy -u HTTPS_PROXY "
+      "-u all_proxy -u ALL_PROXY " +
+      std::string(QUORVANE_BINARY_DIR) + "/cli/quorvane-cli inspect " + arguments + " 2>&1";
+  CliRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  size_t got = 0;
+  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
+  int status = pclose(pipe);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::string fixture(const std::string& name) {
+  return std::string(QUORVANE_TEST_DATA) + "/page/inspect/" + name;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(InspectCommand, FileWithBaseShowsArticleAndLinkPasses) {
+  CliRun run = run_cli(fixture("gbk_article.html") + " --base http://www.x.edu.cn/news/page.htm");
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_TRUE(contains(run.out, "\"encoding\":\"GB18030\"")) << run.out;
+  EXPECT_TRUE(contains(run.out, "\"title\":\"关于举办校园开放日活动的通知\"")) << run.out;
+  EXPECT_TRUE(contains(run.out, "\"date\":\"2024-05-06\""));
+  EXPECT_TRUE(contains(run.out, "\"view_count\":\"0321\""));
+  EXPECT_TRUE(contains(run.out, "\"view_text\":\"浏览次数：0321\""));
+  EXPECT_TRUE(contains(run.out, "\"status\":\"" + std::string(STATUS_CAPTURED) + "\""));
+  EXPECT_TRUE(contains(run.out, "\"note\":\"" + std::string(NOTE_CAPTURED) + "\""));
+  EXPECT_TRUE(contains(run.out,
+                       "\"section_links\":[\"http://www.x.edu.cn/xwzx/\","
+                       "\"http://www.x.edu.cn/news/tzgg.htm\"]"))
+      << run.out;
+  EXPECT_TRUE(contains(run.out,
+                       "{\"address\":\"http://www.x.edu.cn/news/info/1021/5001.htm\","
+                       "\"title\":\"教学工作会议召开\",\"date\":\"2024-05-01\"}"))
+      << run.out;
+}
+
+TEST(InspectCommand, GivenEncodingDecidesTheDecoding) {
+  CliRun run = run_cli(fixture("gbk_article.html") + " --encoding gb2312");
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_TRUE(contains(run.out, "\"charset_source\":\"given\""));
+  EXPECT_TRUE(contains(run.out, "\"title\":\"关于举办校园开放日活动的通知\""));
+  // Without an address there are no link passes.
+  EXPECT_TRUE(contains(run.out, "\"page_address\":null"));
+  EXPECT_TRUE(contains(run.out, "\"section_links\":null"));
+
+  CliRun latin = run_cli(fixture("gbk_article.html") + " --encoding iso-8859-1");
+  ASSERT_EQ(latin.exit_code, 0);
+  EXPECT_FALSE(contains(latin.out, "关于举办"));
+}
+
+struct StatusCase {
+  const char* file;
+  std::string_view status;
+  std::string_view note;
+};
+
+class InspectStatus : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(InspectStatus, MatchesTheArticleRecordCases) {
+  CliRun run = run_cli(fixture(GetParam().file));
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_TRUE(contains(run.out, "\"status\":\"" + std::string(GetParam().status) + "\""))
+      << run.out;
+  EXPECT_TRUE(contains(run.out, "\"note\":\"" + std::string(GetParam().note) + "\""));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InspectStatus,
+                         ::testing::Values(StatusCase{"gbk_article.html", STATUS_CAPTURED,
+                                                      NOTE_CAPTURED},
+                                           StatusCase{"view_words.html", STATUS_CAPTURED_VIEW_WORDS,
+                                                      NOTE_CAPTURED_VIEW_WORDS},
+                                           StatusCase{"no_views.html", STATUS_CAPTURED_NO_VIEWS,
+                                                      NOTE_CAPTURED_NO_VIEWS}));
+
+TEST(InspectCommand, ArgumentMistakesAndUnreadableFiles) {
+  EXPECT_EQ(run_cli("").exit_code, 2);
+  EXPECT_EQ(run_cli("a.html b.html").exit_code, 2);
+  EXPECT_EQ(run_cli(fixture("no_views.html") + " --bogus").exit_code, 2);
+  EXPECT_EQ(run_cli(fixture("no_views.html") + " --base").exit_code, 2);
+  EXPECT_EQ(run_cli("http://127.0.0.1:9/ --encoding gbk").exit_code, 2);
+  CliRun missing = run_cli(fixture("missing.html"));
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_TRUE(contains(missing.out, "cannot open")) << missing.out;
+  CliRun unknown = run_cli(fixture("no_views.html") + " --encoding no-such-charset");
+  EXPECT_EQ(unknown.exit_code, 1);
+  EXPECT_TRUE(contains(unknown.out, "unknown encoding no-such-charset")) << unknown.out;
+}
+
+class LocalSite : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_.Get("/start", [](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect("/moved/page.htm");
+    });
+    server_.Get("/moved/page.htm", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(
+          "<title>校园新闻</title><h1>校园新闻列表页面</h1><a href='tzgg/'>通知公告</a>"
+          "<a href='a/1.htm'>学校召开教学工作会议</a><a href='http://other.cn/2.htm'>外站新闻</a>",
+          "text/html; charset=utf-8");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // A stop() that comes before the loop runs is lost, and join() would then wait forever.
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  void TearDown() override { stop_server(); }
+  void stop_server() {
+    server_.stop();
+    if (thread_.joinable()) thread_.join();
+  }
+  std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+TEST_F(LocalSite, FetchedPageResolvesLinksAgainstTheRequestedAddress) {
+  CliRun run = run_cli(base() + "/start");
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_TRUE(contains(run.out, "\"http_status\":200")) << run.out;
+  EXPECT_TRUE(contains(run.out, "\"final_url\":\"" + base() + "/moved/page.htm\""));
+  EXPECT_TRUE(contains(run.out, "\"whitelist\":[\"127.0.0.1\"]"));
+  EXPECT_TRUE(contains(run.out, "\"section_links\":[\"" + base() + "/tzgg/\"]")) << run.out;
+  EXPECT_TRUE(contains(run.out, "\"address\":\"" + base() + "/a/1.htm\"")) << run.out;
+  EXPECT_FALSE(contains(run.out, "other.cn"));
+}
+
+TEST_F(LocalSite, UnreachablePageFailsWithTheFetchError) {
+  stop_server();
+  CliRun run = run_cli(base() + "/start");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_TRUE(contains(run.out, "cannot fetch " + base() + "/start | ")) << run.out;
+}
+
+}  // namespace
+}  // namespace quorvane
