@@ -38,10 +38,23 @@ class LoopbackSite {
     } else {
       server_ = std::make_unique<httplib::SSLServer>(cert_file.c_str(), key_file.c_str());
     }
+    // Without SO_REUSEPORT, which the library sets by itself: a second server on the same fixed
+    // port must fail to bind instead of silently sharing its connections.
+    server_->set_socket_options([](socket_t sock) {
+      int yes = 1, no = 0;
+      setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+#ifdef SO_REUSEPORT
+      setsockopt(sock, SOL_SOCKET, SO_REUSEPORT, &no, sizeof no);
+#endif
+    });
+    // Headers and body go out in separate writes; keep Nagle's algorithm from holding the body.
+    server_->set_tcp_nodelay(true);
     server_->Get(".*",
                  [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); });
   }
-  ~LoopbackSite() { stop(); }
+  ~LoopbackSite() {
+    stop();
+  }
   LoopbackSite(const LoopbackSite&) = delete;
   LoopbackSite& operator=(const LoopbackSite&) = delete;
 
