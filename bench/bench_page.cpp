@@ -2,6 +2,7 @@
 // plus the shapes that would expose non-linear code: one 1 MB line, 50,000 sibling links,
 // 20,000 meta blocks, and deeply nested markup (the parser's own worst case).
 #include <benchmark/benchmark.h>
+#include <gumbo.h>
 
 #include <algorithm>
 #include <ctime>
@@ -204,6 +205,32 @@ BENCHMARK(BM_NestedParseOnly)
     ->Arg(40000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The parser alone, without the markup guard that PageTree applies: the cost the guard avoids.
+void BM_GumboNestedUnguarded(benchmark::State& state) {
+  const std::string html = nested(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;
+    GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
+    benchmark::DoNotOptimize(output);
+    gumbo_destroy_output(&options, output);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * html.size()));
+}
+BENCHMARK(BM_GumboNestedUnguarded)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A whole 1 MB page of unclosed nesting through PageTree and the full pipeline.
+void BM_OneMegabyteNestedGuarded(benchmark::State& state) {
+  static const std::string html = nested(1 << 20 >> 4);  // 65,536 levels of 16 bytes each
+  full_pipeline(state, html);
+}
+BENCHMARK(BM_OneMegabyteNestedGuarded)->Unit(benchmark::kMillisecond);
 
 // Our extraction and passes on top of a nested page.
 void BM_NestedFullPipeline(benchmark::State& state) {

@@ -169,7 +169,9 @@ int cmd_inspect(const Args& args) {
   findings.view_count = view.value;
   findings.view_text = view.matched_text;
   findings.view_words_present =
-      view.value.empty() && contains_view_keyword(cp_prefix(tree.text(" "), VIEW_WORD_WINDOW));
+      view.value.empty() &&
+      contains_view_keyword(
+          cp_prefix(tree.text_of(tree.document(), " ", VIEW_WORD_WINDOW), VIEW_WORD_WINDOW));
   const ArticleRecord record = make_article_record(SourceContext{}, findings);
 
   std::string out = "{\n \"source\":" + json_string(parsed.target);

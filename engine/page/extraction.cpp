@@ -156,16 +156,22 @@ void collect_meta_blocks(const PageTree& page, ViewCandidates& candidates) {
   }
 }
 
+// The lines of the page text joined with "\n". Pieces are trimmed, so no line runs across two
+// of them: the lines are those of each piece in turn, and a piece without a view word has no
+// line worth splitting.
 void collect_lines(const PageTree& page, ViewCandidates& candidates) {
-  for (const std::string& line : split_lines(page.text("\n"))) {
-    if (!contains_view_keyword(line)) continue;
-    std::string cleaned = clean_text(line);
-    size_t length = cp_length(cleaned);
-    if (length < LINE_LENGTH_MIN || length > LINE_LENGTH_MAX) continue;
-    int base = 40;
-    if (contains(cleaned, "发布时间")) base += 12;
-    if (contains(cleaned, "浏览次数")) base += 20;
-    candidates.offer(cleaned, base);
+  for (std::string_view piece : page.text_pieces()) {
+    if (!contains_view_keyword(piece)) continue;
+    for (const std::string& line : split_lines(piece)) {
+      if (!contains_view_keyword(line)) continue;
+      std::string cleaned = clean_text(line);
+      size_t length = cp_length(cleaned);
+      if (length < LINE_LENGTH_MIN || length > LINE_LENGTH_MAX) continue;
+      int base = 40;
+      if (contains(cleaned, "发布时间")) base += 12;
+      if (contains(cleaned, "浏览次数")) base += 20;
+      candidates.offer(cleaned, base);
+    }
   }
 }
 

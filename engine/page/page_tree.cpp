@@ -238,6 +238,14 @@ std::vector<PageNode> PageTree::select_first_each(
   return out;
 }
 
+std::vector<std::string_view> PageTree::text_pieces() const {
+  if (!impl_->text_index) impl_->text_index = std::make_unique<TextIndex>(impl_->output->document);
+  std::vector<std::string_view> out;
+  out.reserve(impl_->text_index->pieces.size());
+  for (const auto& piece : impl_->text_index->pieces) out.emplace_back(piece.text);
+  return out;
+}
+
 std::string PageTree::text_of(const PageNode& node, std::string_view separator,
                               size_t visible_limit) const {
   const GumboNode* raw = node.raw();

@@ -85,6 +85,9 @@ class PageTree {
   // a tree.
   std::string text_of(const PageNode& node, std::string_view separator,
                       size_t visible_limit = SIZE_MAX) const;
+  // The page's text pieces in document order: what text(separator) joins. Valid while the
+  // tree lives.
+  std::vector<std::string_view> text_pieces() const;
 
  private:
   struct Impl;

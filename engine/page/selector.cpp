@@ -101,13 +101,19 @@ class ElementView {
   }
 
   bool has_class(const std::string& wanted) {
-    std::string_view value = attribute(class_, "class");
-    size_t i = 0;
-    while (i < value.size()) {
-      while (i < value.size() && is_selector_space(value[i])) ++i;
-      size_t start = i;
-      while (i < value.size() && !is_selector_space(value[i])) ++i;
-      if (i > start && value.substr(start, i - start) == wanted) return true;
+    if (!classes_) {
+      classes_.emplace();
+      std::string_view value = attribute(class_, "class");
+      size_t i = 0;
+      while (i < value.size()) {
+        while (i < value.size() && is_selector_space(value[i])) ++i;
+        size_t start = i;
+        while (i < value.size() && !is_selector_space(value[i])) ++i;
+        if (i > start) classes_->push_back(value.substr(start, i - start));
+      }
+    }
+    for (std::string_view token : *classes_) {
+      if (token == wanted) return true;
     }
     return false;
   }
@@ -115,6 +121,7 @@ class ElementView {
   const GumboNode* element_;
   std::optional<std::string_view> class_;
   std::optional<std::string_view> id_;
+  std::optional<std::vector<std::string_view>> classes_;  // split once, on first need
 };
 
 // Walks the elements under `root` in document order with an explicit stack. For every chain it
@@ -125,6 +132,21 @@ template <class OnMatch>
 void walk_matches(const GumboNode* root, const std::vector<const SelectorChain*>& chains,
                   OnMatch on_match) {
   const size_t n = chains.size();
+  bool single_compounds = true;
+  for (const SelectorChain* chain : chains)
+    single_compounds = single_compounds && chain->size() == 1;
+  if (single_compounds) {
+    // Lists such as ".info, .meta": every element is tested on its own, in document order.
+    for (const GumboNode* node = preorder_next(root, root); node != nullptr;
+         node = preorder_next(node, root)) {
+      if (!is_element_node(node)) continue;
+      ElementView view(node);
+      for (size_t c = 0; c < n; ++c) {
+        if (view.matches(chains[c]->front()) && !on_match(node, c)) return;
+      }
+    }
+    return;
+  }
   struct Frame {
     const GumboNode* node;
     size_t next_child;

@@ -156,6 +156,11 @@ TEST(TextIndex, AgreesWithTheTreeWalkOnEveryElementOfRealPages) {
                            "real/lists/www.fudan.edu.cn-home.html"}) {
     PageTree page(testing_support::read_page_fixture(file));
     EXPECT_EQ(page.text_of(page.document(), "\n"), page.document().text("\n")) << file;
+    std::string joined;
+    for (std::string_view piece : page.text_pieces()) {
+      joined += (joined.empty() ? "" : "\n") + std::string(piece);
+    }
+    EXPECT_EQ(joined, page.text("\n")) << file;
     size_t compared = 0;
     for (PageNode node = page.document().next_element(); node; node = node.next_element()) {
       ASSERT_EQ(page.text_of(node, " "), node.text(" ")) << file << " " << node.tag_name();
