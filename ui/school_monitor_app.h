@@ -29,12 +29,12 @@ class RecordTableModel;
 // Milliseconds between the end of one pump call and the start of the next.
 inline constexpr int POLL_INTERVAL_MS = 200;
 // Most log lines, or rows, shown in one step of the pump.
-inline constexpr std::size_t PUMP_CHUNK = 1000;
+inline constexpr std::size_t PUMP_CHUNK = 500;
 // After this long, a pump call leaves the rest of a flood for an immediate next call, so the
 // window keeps answering while tens of thousands of rows arrive. The log pane lays out what
 // was appended when it next paints, at about the same cost again, so a call plus its repaint
 // stays well under 100 ms.
-inline constexpr std::chrono::milliseconds PUMP_BUDGET{20};
+inline constexpr std::chrono::milliseconds PUMP_BUDGET{10};
 
 class SchoolMonitorApp {
  public:

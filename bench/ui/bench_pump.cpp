@@ -1,11 +1,13 @@
 // The window's event pump under a flood: 50,000 "row" events and 50,000 log lines.
-//   Flood:   everything waits at once; the pump shows it in bounded slices, one call after
-//            the other, until all is on screen. Reports the longest single call.
+//   Flood:   everything waits at once (also rows alone and lines alone); the pump shows it in
+//            bounded slices, one call after the other, until all is on screen.
 //   Trickle: the same amount in 500 turns of 100 rows and 100 lines, as a run delivers them
-//            source by source; reports the longest single pump call.
-// Each iteration includes the repaint that follows, since that is when the user would notice.
+//            source by source.
+// A step is one pump call plus the repaint that follows it, since that is what the user waits
+// for; the longest step (wall clock and window-thread CPU time) is what must stay under 100 ms.
 // Built from ui/CMakeLists.txt because it needs Qt; runs offscreen.
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -75,10 +77,19 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// CPU time of the window thread: on a shared machine the wall clock also counts the time the
+// thread waited for a core, which the window's own work does not cause.
+double thread_cpu_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 struct Longest {
-  double step = 0;     // one pump call plus the repaint after it
-  double pump = 0;     // the pump call alone
-  double repaint = 0;  // the event processing (layout, paint) after it
+  double step = 0;      // one pump call plus the repaint after it (wall clock)
+  double pump = 0;      // the pump call alone (wall clock)
+  double repaint = 0;   // the event processing (layout, paint) after it (wall clock)
+  double step_cpu = 0;  // one step in CPU time of the window thread
 };
 
 // Pumps until everything put so far is on screen. Returns the total time.
@@ -87,10 +98,12 @@ double drain(Window& window, std::size_t rows, int lines, Longest& longest) {
   while (window.app->records().size() < rows ||
          window.app->txt_log()->document()->blockCount() < lines) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpu_start = thread_cpu_seconds();
     window.app->poll_queues();
     const double pumped = seconds_since(start);
     QApplication::processEvents();
     const double took = seconds_since(start);
+    longest.step_cpu = std::max(longest.step_cpu, thread_cpu_seconds() - cpu_start);
     longest.step = std::max(longest.step, took);
     longest.pump = std::max(longest.pump, pumped);
     longest.repaint = std::max(longest.repaint, took - pumped);
@@ -105,6 +118,7 @@ void report(benchmark::State& state, const Longest& longest, double total, doubl
   state.counters["longest_step_ms"] = longest.step * 1000;
   state.counters["longest_pump_ms"] = longest.pump * 1000;
   state.counters["longest_repaint_ms"] = longest.repaint * 1000;
+  state.counters["longest_step_cpu_ms"] = longest.step_cpu * 1000;
   state.counters["peak_rss_MB"] = peak_rss_mb();
 }
 
