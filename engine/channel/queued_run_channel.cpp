@@ -10,7 +10,11 @@ QueuedRunChannel::QueuedRunChannel(PageFetcher& fetcher, std::string output_dir,
       output_dir_(std::move(output_dir)) {}
 
 void QueuedRunChannel::log(const std::string& message) {
-  log_queue.put("[" + clock_() + "] " + message);
+  const std::string time = clock_();
+  std::string line;
+  line.reserve(time.size() + message.size() + 3);
+  line.append("[").append(time).append("] ").append(message);
+  log_queue.put(std::move(line));
 }
 
 void QueuedRunChannel::put_event(RunEvent event) { result_queue.put(std::move(event)); }
