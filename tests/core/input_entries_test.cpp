@@ -8,6 +8,7 @@ namespace {
 struct LineCase {
   std::string line;
   std::vector<InputEntry> expected;
+  friend void PrintTo(const LineCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
 };
 
 class ParseLine : public testing::TestWithParam<LineCase> {};

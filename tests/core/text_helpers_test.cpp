@@ -10,6 +10,7 @@ namespace {
 struct Case {
   std::string input;
   std::string expected;
+  friend void PrintTo(const Case& c, std::ostream* os) { *os << '"' << c.input << '"'; }
 };
 
 class ExtractDate : public testing::TestWithParam<Case> {};

@@ -8,6 +8,7 @@ namespace {
 struct EncodingCase {
   std::string query;
   std::string encoded;
+  friend void PrintTo(const EncodingCase& c, std::ostream* os) { *os << '"' << c.query << '"'; }
 };
 
 class PercentEncodeTest : public ::testing::TestWithParam<EncodingCase> {};
