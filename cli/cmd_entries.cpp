@@ -1,36 +1,16 @@
 // `quorvane-cli entries [FILE|-]`: the entries a run would make of an input text, as JSON.
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
 
 #include "cli/commands.h"
+#include "cli/input_text.h"
 #include "cli/json_writer.h"
 #include "engine/core/input_entries.h"
 
 namespace quorvane::cli {
 
-namespace {
-
-bool read_input(const std::string& source, std::string& text, std::string& error) {
-  if (source == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), {});
-    return true;
-  }
-  std::ifstream in(source, std::ios::binary);
-  if (!in) {
-    error = "cannot open input file " + source;
-    return false;
-  }
-  text.assign(std::istreambuf_iterator<char>(in), {});
-  return true;
-}
-
-}  // namespace
-
 int cmd_entries(const Args& args) {
-  if (args.size() > 1) return usage_error("entries takes at most one FILE (or - for standard input)");
+  if (args.size() > 1)
+    return usage_error("entries takes at most one FILE (or - for standard input)");
   if (!args.empty() && args[0].size() > 1 && args[0][0] == '-') {
     return usage_error("entries: unknown option " + args[0]);
   }

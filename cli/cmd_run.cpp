@@ -2,12 +2,10 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <memory>
 
 #include "cli/commands.h"
+#include "cli/input_text.h"
 #include "cli/run_console.h"
 #include "cli/run_options.h"
 #include "engine/core/input_entries.h"
@@ -15,24 +13,6 @@
 #include "engine/run/collection_engine.h"
 
 namespace quorvane::cli {
-
-namespace {
-
-bool read_input(const std::string& source, std::string& text, std::string& error) {
-  if (source == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), {});
-    return true;
-  }
-  std::ifstream in(source, std::ios::binary);
-  if (!in) {
-    error = "cannot open input file " + source;
-    return false;
-  }
-  text.assign(std::istreambuf_iterator<char>(in), {});
-  return true;
-}
-
-}  // namespace
 
 int cmd_run(const Args& args) {
   RunOptions options;

@@ -11,11 +11,21 @@ std::string json_string(std::string_view text) {
   // Re-encoding through code points replaces ill-formed bytes with U+FFFD.
   for (char32_t c : to_u32(text)) {
     switch (c) {
-      case U'"': out += "\\\""; break;
-      case U'\\': out += "\\\\"; break;
-      case U'\n': out += "\\n"; break;
-      case U'\r': out += "\\r"; break;
-      case U'\t': out += "\\t"; break;
+      case U'"':
+        out += "\\\"";
+        break;
+      case U'\\':
+        out += "\\\\";
+        break;
+      case U'\n':
+        out += "\\n";
+        break;
+      case U'\r':
+        out += "\\r";
+        break;
+      case U'\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20 || c == 0x2028 || c == 0x2029) {
           char buf[8];

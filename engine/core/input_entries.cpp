@@ -10,7 +10,9 @@ namespace quorvane {
 
 namespace {
 
-bool is_token_separator(char32_t c) { return c == U',' || c == U';' || is_space(c); }
+bool is_token_separator(char32_t c) {
+  return c == U',' || c == U';' || is_space(c);
+}
 
 std::vector<std::string> split_tokens(std::string_view line) {
   std::vector<std::string> tokens;
@@ -31,20 +33,11 @@ std::vector<std::string> split_tokens(std::string_view line) {
   return tokens;
 }
 
-bool starts_with_nocase(std::string_view text, std::string_view lower_prefix) {
-  if (text.size() < lower_prefix.size()) return false;
-  for (size_t i = 0; i < lower_prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != lower_prefix[i]) return false;
-  }
-  return true;
-}
-
 // Only the ASCII full stop makes a token look like an address.
 bool looks_like_address(std::string_view token) {
-  return starts_with_nocase(token, "http://") || starts_with_nocase(token, "https://") ||
-         starts_with_nocase(token, "www.") || token.find('.') != std::string_view::npos;
+  return starts_with_ascii_nocase(token, "http://") ||
+         starts_with_ascii_nocase(token, "https://") || starts_with_ascii_nocase(token, "www.") ||
+         token.find('.') != std::string_view::npos;
 }
 
 std::optional<InputEntry> parse_line(std::string_view raw_line) {

@@ -8,8 +8,9 @@
 namespace quorvane {
 
 struct InputEntry {
-  std::string school_name;                  // never empty, trimmed
-  std::vector<std::string> manual_sources;  // normalised addresses with a host, distinct, typed order
+  std::string school_name;  // never empty, trimmed
+  std::vector<std::string>
+      manual_sources;  // normalised addresses with a host, distinct, typed order
 
   bool operator==(const InputEntry&) const = default;
 };

@@ -16,8 +16,8 @@ LocalDateTime local_now() {
   if (micros.count() < 0) micros += std::chrono::seconds(1);
   const year_month_day date{year(tm.tm_year + 1900), month(static_cast<unsigned>(tm.tm_mon + 1)),
                             day(static_cast<unsigned>(tm.tm_mday))};
-  return local_days(date) + hours(tm.tm_hour) + minutes(tm.tm_min) + std::chrono::seconds(tm.tm_sec) +
-         micros;
+  return local_days(date) + hours(tm.tm_hour) + minutes(tm.tm_min) +
+         std::chrono::seconds(tm.tm_sec) + micros;
 }
 
 std::optional<LocalDateTime> subtract_days(LocalDateTime now, long long days) {

@@ -36,7 +36,7 @@ inline constexpr int ARTICLE_RECORD_FIELD_COUNT = 14;
 struct ExportColumn {
   std::string_view field;
   std::string_view header;
-  std::string ArticleRecord::* member;
+  std::string ArticleRecord::*member;
 };
 
 extern const std::array<ExportColumn, ARTICLE_RECORD_FIELD_COUNT> EXPORT_COLUMNS;
@@ -62,7 +62,8 @@ inline constexpr std::string_view NOTE_CAPTURED = "已识别公开浏览数字";
 inline constexpr std::string_view NOTE_CAPTURED_VIEW_WORDS =
     "页面出现浏览/点击相关字样，但当前规则未稳定提取出数字";
 inline constexpr std::string_view NOTE_CAPTURED_NO_VIEWS = "页面未发现明显浏览数字字段";
-inline constexpr std::string_view NOTE_NO_ARTICLE = "入口可访问，但未在限定范围内识别到近期待采文章";
+inline constexpr std::string_view NOTE_NO_ARTICLE =
+    "入口可访问，但未在限定范围内识别到近期待采文章";
 
 inline constexpr std::string_view SOURCE_TYPE_OFFICIAL = "官网";
 

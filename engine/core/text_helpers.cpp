@@ -42,7 +42,9 @@ const Regex& date_pattern(int which) {
   return which == 0 ? first : second;
 }
 
-bool is_leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool is_leap(int y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int days_in_month(int y, int m) {
   static constexpr std::array<int, 12> lengths = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -105,16 +107,6 @@ std::string extract_date(std::string_view text) {
 
 namespace {
 
-bool starts_with_ascii_nocase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 bool is_scheme_char(char c, bool first) {
   const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
   if (first) return letter;
@@ -136,7 +128,8 @@ bool rejects_authority(std::string_view authority) {
       UErrorCode status = U_ZERO_ERROR;
       const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
       if (U_FAILURE(status)) return true;
-      icu::UnicodeString folded = nfkc->normalize(icu::UnicodeString(static_cast<UChar32>(c)), status);
+      icu::UnicodeString folded =
+          nfkc->normalize(icu::UnicodeString(static_cast<UChar32>(c)), status);
       if (U_FAILURE(status)) return true;
       for (char16_t d : {u'/', u'?', u'#', u'@', u':', u'[', u']'}) {
         if (folded.indexOf(d) >= 0) return true;
@@ -151,7 +144,8 @@ bool rejects_authority(std::string_view authority) {
 std::string normalize_url(std::string_view text) {
   std::string trimmed = trim_space(text);
   if (trimmed.empty()) return {};
-  if (starts_with_ascii_nocase(trimmed, "http://") || starts_with_ascii_nocase(trimmed, "https://")) {
+  if (starts_with_ascii_nocase(trimmed, "http://") ||
+      starts_with_ascii_nocase(trimmed, "https://")) {
     return trimmed;
   }
   return "https://" + trimmed;
@@ -227,6 +221,8 @@ std::string format_time_of_day(const std::tm& local_time) {
   return buf;
 }
 
-std::string now_str() { return format_time_of_day(local_tm(std::time(nullptr))); }
+std::string now_str() {
+  return format_time_of_day(local_tm(std::time(nullptr)));
+}
 
 }  // namespace quorvane

@@ -1,0 +1,23 @@
+#include "cli/input_text.h"
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+namespace quorvane::cli {
+
+bool read_input(const std::string& source, std::string& text, std::string& error) {
+  if (source == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), {});
+    return true;
+  }
+  std::ifstream in(source, std::ios::binary);
+  if (!in) {
+    error = "cannot open input file " + source;
+    return false;
+  }
+  text.assign(std::istreambuf_iterator<char>(in), {});
+  return true;
+}
+
+}  // namespace quorvane::cli
