@@ -115,7 +115,9 @@ std::vector<ArticleRecord> CollectionEngine::crawl_source(
     findings.view_text = view.matched_text;
     if (view.value.empty()) {
       findings.view_words_present =
-          contains_view_keyword(cp_prefix(page.text(" "), VIEW_WORD_WINDOW));
+          // At least as many characters as the window, without joining the whole page text.
+          contains_view_keyword(
+              cp_prefix(page.text_of(page.document(), " ", VIEW_WORD_WINDOW), VIEW_WORD_WINDOW));
     }
     records.push_back(make_article_record(source, findings));
   }
