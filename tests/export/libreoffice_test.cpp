@@ -32,11 +32,12 @@ TEST(LibreOffice, ConvertsEverySheetWithTextAsTextAndCountsAsNumbers) {
   const auto path = path_from_utf8(write_output({record}, path_to_utf8(scratch.path() / "in")));
   const auto out = scratch.path() / "out";
   const auto log = scratch.path() / "log";
+  // A UTF-8 locale, or LibreOffice writes the Chinese sheet names into the file names as "?".
   // A private profile, so that parallel runs and a user's own LibreOffice do not interfere.
   // Filter options: comma, double quote, UTF-8, header line, quote every text cell (so a
   // number shows unquoted), every sheet to its own file.
   const std::string command =
-      "soffice -env:UserInstallation=file://" + (scratch.path() / "profile").string() +
+      "LC_ALL=C.UTF-8 soffice -env:UserInstallation=file://" + (scratch.path() / "profile").string() +
       " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,true,"
       "false,false,-1' --outdir '" +
       out.string() + "' '" + path.string() + "' >'" + log.string() + "' 2>&1";
@@ -70,7 +71,7 @@ TEST(LibreOffice, OpensAWorkbookWhoseSummariesAreEmpty) {
   const auto out = scratch.path() / "out";
   const auto log = scratch.path() / "log";
   const std::string command =
-      "soffice -env:UserInstallation=file://" + (scratch.path() / "profile").string() +
+      "LC_ALL=C.UTF-8 soffice -env:UserInstallation=file://" + (scratch.path() / "profile").string() +
       " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,true,"
       "false,false,-1' --outdir '" +
       out.string() + "' '" + path.string() + "' >'" + log.string() + "' 2>&1";
