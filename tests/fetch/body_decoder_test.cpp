@@ -155,6 +155,12 @@ TEST(DecodeBody, ByteOrderMarkIsDropped) {
   EXPECT_EQ(decode_body("\xEF\xBB\xBF" + utf8, "").text, utf8);
 }
 
+// Only the leading signature goes, as in a browser; a second U+FEFF is a character of the page.
+TEST(DecodeBody, OnlyTheFirstByteOrderMarkIsDropped) {
+  EXPECT_EQ(decode_body("\xEF\xBB\xBF\xEF\xBB\xBFhi", "utf-8").text, "\xEF\xBB\xBFhi");
+  EXPECT_EQ(decode_body("a\xEF\xBB\xBF", "utf-8").text, "a\xEF\xBB\xBF");
+}
+
 struct RealPage {
   std::string file;
   std::string declared;
