@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "engine/channel/queued_run_channel.h"
+#include "session/run_session.h"
 #include "engine/core/local_clock.h"
 #include "engine/fetch/simple_http.h"
 #include "engine/run/collection_engine.h"
@@ -136,15 +137,15 @@ void BM_FullRun(benchmark::State& state) {
   double total = 0, fetching = 0;
   size_t rows = 0;
   for (auto _ : state) {
-    QueuedRunChannel channel(timing, out.string());
-    CollectionEngine engine(channel);
+    QueuedRunChannel channel(out.string());
+    CollectionEngine engine(timing, channel);
     timing.fetch_time = {};
     const auto start = std::chrono::steady_clock::now();
-    engine.worker_collect(entries, 30, MAX_ARTICLES, 12);
+    worker_collect(engine, entries, {30, MAX_ARTICLES, 12}, [&] { return out.string(); });
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     fetching += timing.fetch_time.count();
     const auto events = channel.result_queue.take_all();
-    if (events.empty() || events.back().kind != EVENT_DONE) {
+    if (events.empty() || events.back().kind != RunEventKind::done) {
       state.SkipWithError("the run did not end with done");
       break;
     }

@@ -12,19 +12,14 @@
 #include "engine/core/text_helpers.h"
 #include "engine/core/unicode_text.h"
 #include "engine/fetch/body_decoder.h"
-#include "engine/fetch/charset_label.h"
-#include "engine/fetch/icu_decoder.h"
 #include "engine/fetch/simple_http.h"
-#include "engine/page/extraction.h"
+#include "engine/page/article_reading.h"
 #include "engine/page/page_links.h"
 #include "engine/run/crawl_records.h"
 
 namespace quorvane::cli {
 
 namespace {
-
-// The status test looks at the start of the page text only, as the crawler does.
-constexpr size_t VIEW_WORD_WINDOW = 12000;
 
 struct InspectArgs {
   std::string target;
@@ -75,23 +70,15 @@ bool load_file(const InspectArgs& args, LoadedPage& page, std::string& error) {
     return false;
   }
   const std::string bytes(std::istreambuf_iterator<char>(in), {});
-  if (args.encoding) {
-    const std::string converter = converter_name_for(clean_charset_label(*args.encoding));
-    std::optional<std::string> text = decode_with_converter(bytes, converter);
-    if (!text) {
-      error = "unknown encoding " + *args.encoding + "; give a name such as utf-8, gbk or big5";
-      return false;
-    }
-    if (text->starts_with("\xEF\xBB\xBF")) text->erase(0, 3);
-    page.text = std::move(*text);
-    page.encoding = converter;
-    page.charset_source = "given";
-    return true;
+  std::optional<DecodedBody> body =
+      args.encoding ? decode_with_label(bytes, *args.encoding) : decode_body(bytes, "");
+  if (!body) {
+    error = "unknown encoding " + *args.encoding + "; give a name such as utf-8, gbk or big5";
+    return false;
   }
-  DecodedBody body = decode_body(bytes, "");
-  page.text = std::move(body.text);
-  page.encoding = std::move(body.encoding);
-  page.charset_source = std::string(charset_source_name(body.source));
+  page.text = std::move(body->text);
+  page.encoding = std::move(body->encoding);
+  page.charset_source = std::string(charset_source_name(body->source));
   return true;
 }
 
@@ -161,18 +148,9 @@ int cmd_inspect(const Args& args) {
                                                          : std::nullopt;
 
   const PageTree tree(page.text);
-  ArticleFindings findings;
-  findings.address = address.value_or("");
-  findings.title = pick_title(tree);
-  findings.date = find_meta_date(tree);
-  const ViewResult view = extract_view_from_soup(tree);
-  findings.view_count = view.value;
-  findings.view_text = view.matched_text;
-  findings.view_words_present =
-      view.value.empty() &&
-      contains_view_keyword(
-          cp_prefix(tree.text_of(tree.document(), " ", VIEW_WORD_WINDOW), VIEW_WORD_WINDOW));
-  const ArticleRecord record = make_article_record(SourceContext{}, findings);
+  // Nothing is known of the article beyond the page itself: no link text, no guessed date.
+  const ArticleReading reading = read_article(tree, ArticleCandidate{address.value_or(""), {}, {}});
+  const ArticleRecord record = make_article_record({}, {}, address.value_or(""), reading);
 
   std::string out = "{\n \"source\":" + json_string(parsed.target);
   out += ",\n \"page_address\":" + (address ? json_string(*address) : std::string("null"));
@@ -182,8 +160,8 @@ int cmd_inspect(const Args& args) {
   }
   out += field("encoding", page.encoding);
   out += field("charset_source", page.charset_source);
-  out += field("title", findings.title);
-  out += field("date", findings.date);
+  out += field("title", reading.title);
+  out += field("date", reading.date);
   out += field("view_count", record.view_count);
   out += field("view_text", record.view_text_raw);
   out += field("status", record.status);

@@ -11,6 +11,7 @@
 #include "engine/core/input_entries.h"
 #include "engine/fetch/simple_http.h"
 #include "engine/run/collection_engine.h"
+#include "session/run_session.h"
 
 namespace quorvane::cli {
 
@@ -46,18 +47,18 @@ int cmd_run(const Args& args) {
     return 1;
   }
 
-  ConsoleRunChannel channel(*http, options.out_dir, options.rows, isatty(STDERR_FILENO) != 0);
-  CollectionEngine engine(channel, options.search_base);
-  engine.worker_collect(entries, options.days, options.max_articles, options.max_pages);
-  channel.clear_progress();
+  ConsoleObserver console(options.rows, isatty(STDERR_FILENO) != 0);
+  CollectionEngine engine(*http, console, options.search_base);
+  worker_collect(engine, entries, options.settings, [&options] { return options.out_dir; });
+  console.clear_progress();
 
-  const std::optional<RunEvent>& last = channel.last_event();
-  if (last && last->kind == EVENT_DONE) {
-    std::fprintf(stdout, "%s\n", last->text.c_str());
+  const std::optional<RunOutcome>& outcome = console.outcome();
+  if (outcome && outcome->finished) {
+    std::fprintf(stdout, "%s\n", outcome->text.c_str());
     return 0;
   }
   std::fprintf(stderr, "quorvane-cli: run failed: %s\n",
-               last ? last->text.c_str() : "the run ended without a result");
+               outcome ? outcome->text.c_str() : "the run ended without a result");
   return 1;
 }
 

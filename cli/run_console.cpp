@@ -3,6 +3,7 @@
 #include "cli/json_writer.h"
 #include "engine/core/records.h"
 #include "engine/core/text_helpers.h"
+#include "engine/run/log_format.h"
 
 namespace quorvane::cli {
 
@@ -19,79 +20,79 @@ std::string row_json(const ArticleRecord& record) {
 
 }  // namespace
 
-ConsoleRunChannel::ConsoleRunChannel(PageFetcher& fetcher, std::string output_dir, bool print_rows,
-                                     bool progress, std::FILE* out, std::FILE* err)
-    : counter_(fetcher, [this] { draw_progress(); }),
-      output_dir_(std::move(output_dir)),
-      print_rows_(print_rows),
-      progress_(progress),
-      out_(out),
-      err_(err) {}
+ConsoleObserver::ConsoleObserver(bool print_rows, bool progress, std::FILE* out, std::FILE* err)
+    : print_rows_(print_rows), progress_(progress), out_(out), err_(err) {}
 
-void ConsoleRunChannel::log(const std::string& message) {
+void ConsoleObserver::notify(const RunNotice& notice) {
   std::lock_guard lock(mutex_);
-  if (progress_drawn_) std::fputs("\r\033[K", err_);
-  progress_drawn_ = false;
+  if (const auto* row = std::get_if<RowMade>(&notice)) {
+    ++rows_;
+    if (print_rows_) print_row(row->record);
+  } else if (const auto* finished = std::get_if<RunFinished>(&notice)) {
+    outcome_ = RunOutcome{true, finished->path};
+  } else if (const auto* failed = std::get_if<RunFailed>(&notice)) {
+    outcome_ = RunOutcome{false, failed->text};
+  } else if (std::optional<std::string> message = log_message(notice)) {
+    print_log_line(*message);
+  }
+  track(notice);
+}
+
+void ConsoleObserver::clear_progress() {
+  std::lock_guard lock(mutex_);
+  erase_progress();
+}
+
+// The helpers below run with the lock held.
+
+void ConsoleObserver::print_log_line(const std::string& message) {
+  erase_progress();
   std::fprintf(err_, "[%s] %s\n", now_str().c_str(), message.c_str());
   std::fflush(err_);
-  track(message);
 }
 
-void ConsoleRunChannel::put_event(RunEvent event) {
-  std::lock_guard lock(mutex_);
-  if (event.kind == EVENT_ROW) {
-    ++rows_;
-    if (print_rows_) {
-      // Both streams may share one terminal: take the progress line away first.
-      if (progress_drawn_) std::fputs("\r\033[K", err_);
-      progress_drawn_ = false;
-      std::fprintf(out_, "%s\n", row_json(event.record).c_str());
-      std::fflush(out_);
-    }
-    return;
-  }
-  last_event_ = std::move(event);
+void ConsoleObserver::print_row(const ArticleRecord& record) {
+  // Both streams may share one terminal: take the progress line away first.
+  erase_progress();
+  std::fprintf(out_, "%s\n", row_json(record).c_str());
+  std::fflush(out_);
 }
 
-void ConsoleRunChannel::clear_progress() {
-  std::lock_guard lock(mutex_);
-  if (progress_drawn_) std::fputs("\r\033[K", err_);
-  progress_drawn_ = false;
-}
-
-// Called with the lock held.
-void ConsoleRunChannel::track(const std::string& message) {
-  if (message.starts_with("===== [")) {
-    const size_t close = message.find(']');
-    entry_ = message.substr(7, close == std::string::npos ? 0 : close - 7);
+void ConsoleObserver::track(const RunNotice& notice) {
+  if (const auto* entry = std::get_if<EntryStarted>(&notice)) {
+    entry_ = std::to_string(entry->index) + "/" + std::to_string(entry->count);
     in_source_ = false;
-  } else if (message.starts_with("锁定入口：")) {
+  } else if (std::holds_alternative<SourceLocked>(notice)) {
     in_source_ = true;
     pages_ = 0;
-    source_first_fetch_ = counter_.count();
-  } else if (message.starts_with("扫描页面：") || message.starts_with("页面获取失败：")) {
+    articles_ = 0;
+  } else if (std::holds_alternative<PageScanned>(notice) ||
+             std::holds_alternative<PageFailed>(notice)) {
     ++pages_;
-  } else if (message.starts_with("完成入口：")) {
+  } else if (std::holds_alternative<ArticleRead>(notice) ||
+             std::holds_alternative<ArticleFailed>(notice)) {
+    ++articles_;
+  } else if (std::holds_alternative<SourceFinished>(notice)) {
     in_source_ = false;
+  } else if (std::holds_alternative<RunFinished>(notice) ||
+             std::holds_alternative<RunFailed>(notice)) {
+    erase_progress();
+    return;
   }
+  erase_progress();
   render_progress();
 }
 
-void ConsoleRunChannel::draw_progress() {
-  std::lock_guard lock(mutex_);
+void ConsoleObserver::erase_progress() {
   if (progress_drawn_) std::fputs("\r\033[K", err_);
   progress_drawn_ = false;
-  render_progress();
 }
 
-// Called with the lock held, on a line without the progress display.
-void ConsoleRunChannel::render_progress() {
+void ConsoleObserver::render_progress() {
   if (!progress_ || entry_.empty()) return;
   std::string line = "条目 " + entry_;
   if (in_source_) {
-    // Every fetch of the source so far is either a logged page or an article.
-    const long long articles = counter_.count() - source_first_fetch_ - pages_;
-    line += " | 页面 " + std::to_string(pages_) + " | 文章 " + std::to_string(articles);
+    line += " | 页面 " + std::to_string(pages_) + " | 文章 " + std::to_string(articles_);
   }
   line += " | 已得 " + std::to_string(rows_) + " 行";
   std::fputs(line.c_str(), err_);

@@ -70,9 +70,9 @@ bool apply_value(const std::string& name, const std::string& value, RunOptions& 
       error = "run: " + name + " needs a whole number, got \"" + value + "\"";
       return false;
     }
-    (name == "--days"           ? options.days
-     : name == "--max-articles" ? options.max_articles
-                                : options.max_pages) = number;
+    (name == "--days"           ? options.settings.days
+     : name == "--max-articles" ? options.settings.max_articles
+                                : options.settings.max_pages) = number;
     return true;
   }
   if (name == "--resolve") {
@@ -96,9 +96,7 @@ bool apply_value(const std::string& name, const std::string& value, RunOptions& 
 }  // namespace
 
 bool parse_run_options(const Args& args, RunOptions& options, std::string& error) {
-  options.days = DEFAULT_DAYS;
-  options.max_articles = DEFAULT_MAX_ARTICLES;
-  options.max_pages = DEFAULT_MAX_PAGES;
+  options.settings = RunSettings{};
   options.out_dir = default_output_dir();
   options.search_base = std::string(SEARCH_BASE);
   bool input_given = false;

@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "engine/run/run_settings.h"
 
 namespace quorvane::cli {
 
 struct RunOptions {
   std::string input = "-";  // a file, or "-" for standard input
-  long long days;
-  long long max_articles;
-  long long max_pages;
+  RunSettings settings;
   std::string out_dir;
   std::string search_base;
   std::vector<std::string> resolve;  // "HOST:PORT:ADDRESS"

@@ -6,7 +6,7 @@
 
 #include "engine/core/unicode_text.h"
 #include "export/safe_file_name.h"
-#include "export/utf8_path.h"
+#include "engine/platform/utf8_path.h"
 #include "export/write_output.h"
 
 namespace quorvane {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "export/utf8_path.h"
+#include "engine/platform/utf8_path.h"
 
 namespace quorvane {
 namespace {

@@ -7,7 +7,7 @@
 #include "export/csv_writer.h"
 #include "export/output_location.h"
 #include "export/replace_file.h"
-#include "export/utf8_path.h"
+#include "engine/platform/utf8_path.h"
 #ifdef QUORVANE_WITH_XLSX
 #include "export/xlsx/workbook_writer.h"
 #endif

@@ -25,6 +25,7 @@ namespace {
 struct NumberField {
   const char* caption;
   BoundText& value;
+  long long& setting;
 };
 
 std::filesystem::path to_path(const QString& text) {
@@ -49,21 +50,21 @@ void SchoolMonitorApp::start_collect() {
   running_ = true;
   status_var_.set(QStringLiteral("采集中..."));
 
-  const NumberField fields[] = {{"近多少天", days_var_},
-                                {"每站最多文章", max_articles_var_},
-                                {"最多扫描栏目页", max_pages_var_}};
-  long long numbers[3] = {};
-  for (int i = 0; i < 3; ++i) {
-    const std::optional<long long> number = parse_whole_number(fields[i].value.get());
+  RunSettings settings;
+  const NumberField fields[] = {{"近多少天", days_var_, settings.days},
+                                {"每站最多文章", max_articles_var_, settings.max_articles},
+                                {"最多扫描栏目页", max_pages_var_, settings.max_pages}};
+  for (const NumberField& field : fields) {
+    const std::optional<long long> number = parse_whole_number(field.value.get());
     if (!number) {
       // Shown by the pump like any failed run: status "失败" and the error box.
-      channel_.put_event(RunEvent::error(std::string("参数“") + fields[i].caption + "”不是整数：“" +
-                                         fields[i].value.get().toStdString() + "”"));
+      channel_.put_event(RunEvent::error(std::string("参数“") + field.caption + "”不是整数：“" +
+                                         field.value.get().toStdString() + "”"));
       return;
     }
-    numbers[i] = *number;
+    field.setting = *number;
   }
-  start_run_(channel_, std::move(entries), numbers[0], numbers[1], numbers[2]);
+  start_run_(http_, channel_, std::move(entries), settings);
 }
 
 void SchoolMonitorApp::clear_results() {

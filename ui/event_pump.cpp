@@ -63,18 +63,22 @@ bool SchoolMonitorApp::handle_event_chunk() {
   std::vector<ArticleRecord> rows;
   std::optional<RunEvent> event;
   while (rows.size() < PUMP_CHUNK && (event = channel_.result_queue.try_take())) {
-    if (event->kind != EVENT_ROW) break;
+    if (event->kind != RunEventKind::row) break;
     rows.push_back(std::move(event->record));
     event.reset();
   }
   model_->append(std::move(rows));
   if (!event) return !channel_.result_queue.empty();
-  if (event->kind == EVENT_DONE) {
-    handle_done(event->text);
-  } else if (event->kind == EVENT_ERROR) {
-    handle_error(event->text);
+  switch (event->kind) {
+    case RunEventKind::done:
+      handle_done(event->text);
+      break;
+    case RunEventKind::error:
+      handle_error(event->text);
+      break;
+    default:
+      break;  // any other kind is not ours to show: skipped
   }
-  // Any other kind is not ours to show: skipped.
   return true;
 }
 

@@ -4,17 +4,19 @@
 #include <thread>
 #include <utility>
 
-#include "engine/channel/run_event.h"
 #include "engine/run/collection_engine.h"
+#include "session/run_session.h"
 
 namespace quorvane {
 
-void start_run_thread(RunChannel& channel, std::vector<InputEntry> entries, long long days,
-                      long long max_articles, long long max_pages) {
+void start_run_thread(PageFetcher& http, QueuedRunChannel& channel, std::vector<InputEntry> entries,
+                      RunSettings settings) {
   try {
-    std::thread([&channel, entries = std::move(entries), days, max_articles, max_pages] {
-      CollectionEngine engine(channel);
-      engine.worker_collect(entries, days, max_articles, max_pages);
+    std::thread([&http, &channel, entries = std::move(entries), settings] {
+      CollectionEngine engine(http, channel);
+      // The file goes to the folder that the folder field shows when it is written.
+      worker_collect(engine, entries, settings,
+                     [&channel] { return channel.current_output_dir(); });
     }).detach();
   } catch (const std::system_error& failure) {
     channel.put_event(RunEvent::error(std::string("无法启动采集线程：") + failure.what()));

@@ -4,19 +4,22 @@
 #include <functional>
 #include <vector>
 
-#include "engine/channel/run_channel.h"
+#include "engine/channel/queued_run_channel.h"
 #include "engine/core/input_entries.h"
+#include "engine/fetch/page_fetcher.h"
+#include "engine/run/run_settings.h"
 
 namespace quorvane {
 
 // How the controller starts a run. Tests hand in their own to drive the window without a run.
-using RunStarter = std::function<void(RunChannel& channel, std::vector<InputEntry> entries,
-                                      long long days, long long max_articles, long long max_pages)>;
+using RunStarter = std::function<void(PageFetcher& http, QueuedRunChannel& channel,
+                                      std::vector<InputEntry> entries, RunSettings settings)>;
 
-// Starts `worker_collect` on a detached thread: closing the window ends the process without
-// waiting for it. The channel must outlive the thread. If no thread can be made, the run ends
-// at once with an "error" event, so the window does not stay in its collecting state.
-void start_run_thread(RunChannel& channel, std::vector<InputEntry> entries, long long days,
-                      long long max_articles, long long max_pages);
+// Starts the run on a detached thread: closing the window ends the process without waiting for
+// it. The fetcher and the channel must outlive the thread; nothing else uses the fetcher while
+// the run is active. If no thread can be made, the run ends at once with an "error" event, so
+// the window does not stay in its collecting state.
+void start_run_thread(PageFetcher& http, QueuedRunChannel& channel, std::vector<InputEntry> entries,
+                      RunSettings settings);
 
 }  // namespace quorvane

@@ -21,7 +21,7 @@ QString to_qstring(std::string_view text) {
 SchoolMonitorApp::SchoolMonitorApp(QWidget* root, RunStarter start_run)
     : root_(root),
       model_(std::make_unique<RecordTableModel>()),
-      channel_(http_, default_output_dir()),
+      channel_(default_output_dir()),
       output_dir_var_(QString::fromStdString(channel_.current_output_dir())),
       days_var_(QString::number(DEFAULT_DAYS)),
       max_articles_var_(QString::number(DEFAULT_MAX_ARTICLES)),

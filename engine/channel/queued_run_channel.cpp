@@ -1,13 +1,24 @@
 #include "engine/channel/queued_run_channel.h"
 
 #include "engine/core/text_helpers.h"
+#include "engine/run/log_format.h"
 
 namespace quorvane {
 
-QueuedRunChannel::QueuedRunChannel(PageFetcher& fetcher, std::string output_dir, Clock clock)
-    : fetcher_(fetcher),
-      clock_(clock ? std::move(clock) : Clock(&now_str)),
-      output_dir_(std::move(output_dir)) {}
+QueuedRunChannel::QueuedRunChannel(std::string output_dir, Clock clock)
+    : clock_(clock ? std::move(clock) : Clock(&now_str)), output_dir_(std::move(output_dir)) {}
+
+void QueuedRunChannel::notify(const RunNotice& notice) {
+  if (const auto* row = std::get_if<RowMade>(&notice)) {
+    put_event(RunEvent::row(row->record));
+  } else if (const auto* finished = std::get_if<RunFinished>(&notice)) {
+    put_event(RunEvent::done(finished->path));
+  } else if (const auto* failed = std::get_if<RunFailed>(&notice)) {
+    put_event(RunEvent::error(failed->text));
+  } else if (std::optional<std::string> message = log_message(notice)) {
+    log(*message);
+  }
+}
 
 void QueuedRunChannel::log(const std::string& message) {
   const std::string time = clock_();
@@ -17,7 +28,9 @@ void QueuedRunChannel::log(const std::string& message) {
   log_queue.put(std::move(line));
 }
 
-void QueuedRunChannel::put_event(RunEvent event) { result_queue.put(std::move(event)); }
+void QueuedRunChannel::put_event(RunEvent event) {
+  result_queue.put(std::move(event));
+}
 
 std::string QueuedRunChannel::current_output_dir() {
   std::lock_guard lock(output_dir_mutex_);

@@ -1,5 +1,6 @@
-// The run channel as two queues, a lock-guarded folder text and a lent page fetcher. The window
-// drains the queues from a timer; the headless command drains them from its main thread.
+// The run channel of the window: an observer of the run that turns its notices into two
+// queues (stamped log lines, and row/done/error events), plus the lock-guarded copy of the
+// output-folder text that the run's file goes to. The window drains the queues from a timer.
 #pragma once
 
 #include <functional>
@@ -7,22 +8,28 @@
 #include <string>
 
 #include "engine/channel/event_queue.h"
-#include "engine/channel/run_channel.h"
+#include "engine/channel/run_event.h"
+#include "engine/run/run_notice.h"
 
 namespace quorvane {
 
-class QueuedRunChannel : public RunChannel {
+class QueuedRunChannel : public RunObserver {
  public:
   using Clock = std::function<std::string()>;  // gives the time of day "HH:MM:SS"
 
-  // The fetcher must outlive the channel. `clock` defaults to now_str.
-  QueuedRunChannel(PageFetcher& fetcher, std::string output_dir, Clock clock = {});
+  // `clock` defaults to now_str.
+  explicit QueuedRunChannel(std::string output_dir, Clock clock = {});
 
-  void log(const std::string& message) override;
-  void put_event(RunEvent event) override;
-  std::string current_output_dir() override;
-  PageFetcher& http() override { return fetcher_; }
+  // Log notices become stamped lines; rows, the file and the failure become events.
+  void notify(const RunNotice& notice) override;
 
+  // Stamps the message as "[HH:MM:SS] message" and queues it. Never blocks.
+  void log(const std::string& message);
+  // Queues a run event. Never blocks.
+  void put_event(RunEvent event);
+
+  // The output-folder text as it is now, untrimmed. Any thread.
+  std::string current_output_dir();
   // Called by the owner whenever the folder text changes.
   void set_output_dir(std::string text);
 
@@ -30,7 +37,6 @@ class QueuedRunChannel : public RunChannel {
   EventQueue<RunEvent> result_queue;
 
  private:
-  PageFetcher& fetcher_;
   Clock clock_;
   std::mutex output_dir_mutex_;
   std::string output_dir_;

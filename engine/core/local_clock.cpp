@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "engine/core/local_time_platform.h"
+#include "engine/platform/local_time.h"
 
 namespace quorvane {
 

@@ -7,7 +7,7 @@
 #include <unicode/unistr.h>
 
 #include "engine/core/icu_regex.h"
-#include "engine/core/local_time_platform.h"
+#include "engine/platform/local_time.h"
 #include "engine/core/unicode_text.h"
 
 namespace quorvane {

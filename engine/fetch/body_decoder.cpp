@@ -53,6 +53,10 @@ DecodedBody decode_body(std::string_view bytes, std::string_view declared_charse
   return DecodedBody{without_bom(to_utf8(to_u32(bytes))), "UTF-8", CharsetSource::fallback};
 }
 
+std::optional<DecodedBody> decode_with_label(std::string_view bytes, std::string_view label) {
+  return try_decode(bytes, clean_charset_label(label), CharsetSource::given);
+}
+
 std::string charset_from_content_type(std::string_view content_type) {
   size_t start = content_type.find(';');
   while (start != std::string_view::npos) {
@@ -76,6 +80,8 @@ std::string_view charset_source_name(CharsetSource source) {
       return "declared";
     case CharsetSource::detected:
       return "detected";
+    case CharsetSource::given:
+      return "given";
     case CharsetSource::fallback:
       break;
   }

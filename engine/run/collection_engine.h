@@ -1,58 +1,86 @@
 // The collection engine: settles each entry's sources, crawls them, discovers official sites
-// for names alone, and drives a whole run. It reaches the outside only through its RunChannel,
-// so it runs the same under the window, the headless command and tests.
+// for names alone, and drives a whole run. It fetches through the fetcher it is given and tells
+// everything else through typed notices to its observer; it writes no file.
 #pragma once
 
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
-#include "engine/channel/run_channel.h"
 #include "engine/core/input_entries.h"
 #include "engine/core/local_clock.h"
 #include "engine/core/records.h"
+#include "engine/fetch/page_fetcher.h"
+#include "engine/run/run_notice.h"
+#include "engine/run/run_settings.h"
 
 namespace quorvane {
 
 // Base address of the web search service; the path "/search?q=..." is appended.
 inline constexpr std::string_view SEARCH_BASE = "https://www.bing.com";
 
+// How a run ended.
+enum class RunEnd {
+  completed,  // every entry was worked through
+  stopped,    // a stop was requested; the records made so far are kept
+  failed,     // a failure ended the run; `failure` says why
+};
+
+struct RunResult {
+  RunEnd end = RunEnd::completed;
+  std::vector<ArticleRecord> records;  // every record made, in the order made
+  std::string failure;
+};
+
+// What one source's crawl gave.
+struct CrawlResult {
+  std::vector<ArticleRecord> records;
+  bool stopped = false;  // a stop was requested before the crawl was over
+};
+
 class CollectionEngine {
  public:
   // Gives the local date and time at which a run starts.
   using Clock = std::function<LocalDateTime()>;
 
-  explicit CollectionEngine(RunChannel& channel,
-                            std::string search_base = std::string(SEARCH_BASE));
+  // The fetcher and the observer must outlive the engine; only the run's thread uses them.
+  CollectionEngine(PageFetcher& http, RunObserver& observer,
+                   std::string search_base = std::string(SEARCH_BASE));
 
   // Replaces the local clock that fixes a run's cut-off (tests pin the start moment).
   void set_clock(Clock clock);
+  // Checked before every fetch: once a stop is requested, the run ends after the fetch in
+  // progress.
+  void set_stop_token(std::stop_token stop) { stop_ = std::move(stop); }
 
-  // The whole run: rows per source after its closing log line, then the file, then exactly one
-  // "done" or "error" event. Never throws.
-  void worker_collect(const std::vector<InputEntry>& entries, long long days,
-                      long long max_articles, long long max_pages);
+  // The whole run: notices in order, each source's rows after its closing notice. Never throws:
+  // a failure inside the run ends it with RunEnd::failed. Notifies neither RunFinished nor
+  // RunFailed: whoever writes the records has the last word.
+  RunResult collect(const std::vector<InputEntry>& entries, const RunSettings& settings);
 
   std::vector<SourceDefinition> resolve_sources_for_entry(
       const std::string& school_name, const std::vector<std::string>& addresses);
 
   std::vector<SourceDefinition> discover_school_sites(const std::string& school_name);
 
-  std::vector<ArticleRecord> crawl_source(const std::string& school_name,
-                                          const std::string& source_type,
-                                          const std::string& source_name,
-                                          const std::string& start_url,
-                                          const std::vector<std::string>& whitelist_domains,
-                                          LocalDateTime cutoff, long long max_articles,
-                                          long long max_pages);
+  // One source: `school_name` is the entry's display name; articles dated before `cutoff` are
+  // dropped.
+  CrawlResult crawl_source(const std::string& school_name, const SourceDefinition& source,
+                           LocalDateTime cutoff, const RunSettings& settings);
+
+  RunObserver& observer() { return observer_; }
 
  private:
   void run_entries(const std::vector<InputEntry>& entries, LocalDateTime cutoff,
-                   long long max_articles, long long max_pages);
+                   const RunSettings& settings, RunResult& result);
+  bool stop_requested() const { return stop_.stop_requested(); }
 
-  RunChannel& channel_;
+  PageFetcher& http_;
+  RunObserver& observer_;
   std::string search_base_;
   Clock clock_;
+  std::stop_token stop_;
 };
 
 }  // namespace quorvane

@@ -1,11 +1,10 @@
-// The collection run: settles each entry's sources, crawls them one at a time, hands each
-// source's rows over when its crawl has ended, and writes the run's file at the end.
+// The collection run: settles each entry's sources, crawls them one at a time, and hands each
+// source's rows over when its crawl has ended.
 #include <unordered_set>
 
 #include "engine/core/text_helpers.h"
 #include "engine/core/unicode_text.h"
 #include "engine/run/collection_engine.h"
-#include "export/write_output.h"
 
 namespace quorvane {
 
@@ -22,8 +21,9 @@ std::string display_name_of(const std::string& school, const InputEntry& entry, 
 
 }  // namespace
 
-CollectionEngine::CollectionEngine(RunChannel& channel, std::string search_base)
-    : channel_(channel), search_base_(std::move(search_base)), clock_(&local_now) {}
+CollectionEngine::CollectionEngine(PageFetcher& http, RunObserver& observer,
+                                   std::string search_base)
+    : http_(http), observer_(observer), search_base_(std::move(search_base)), clock_(&local_now) {}
 
 void CollectionEngine::set_clock(Clock clock) {
   clock_ = clock ? std::move(clock) : Clock(&local_now);
@@ -47,57 +47,73 @@ std::vector<SourceDefinition> CollectionEngine::resolve_sources_for_entry(
   return sources;
 }
 
-void CollectionEngine::worker_collect(const std::vector<InputEntry>& entries, long long days,
-                                      long long max_articles, long long max_pages) {
+RunResult CollectionEngine::collect(const std::vector<InputEntry>& entries,
+                                    const RunSettings& settings) {
+  RunResult result;
   try {
-    const std::optional<LocalDateTime> cutoff = subtract_days(clock_(), days);
+    const std::optional<LocalDateTime> cutoff = subtract_days(clock_(), settings.days);
     if (!cutoff) {
-      channel_.put_event(RunEvent::error("回溯天数 " + std::to_string(days) +
-                                         " 使截止时间超出公元 1 至 9999 年，无法计算"));
-      return;
+      result.end = RunEnd::failed;
+      result.failure = "回溯天数 " + std::to_string(settings.days) +
+                       " 使截止时间超出公元 1 至 9999 年，无法计算";
+      return result;
     }
-    run_entries(entries, *cutoff, max_articles, max_pages);
+    run_entries(entries, *cutoff, settings, result);
   } catch (const std::exception& failure) {
-    channel_.put_event(RunEvent::error(failure.what()));
+    result.end = RunEnd::failed;
+    result.failure = failure.what();
   } catch (...) {
-    channel_.put_event(RunEvent::error("采集过程中发生未知错误"));
+    result.end = RunEnd::failed;
+    result.failure = "采集过程中发生未知错误";
   }
+  return result;
 }
 
 void CollectionEngine::run_entries(const std::vector<InputEntry>& entries, LocalDateTime cutoff,
-                                   long long max_articles, long long max_pages) {
+                                   const RunSettings& settings, RunResult& result) {
   const size_t n = entries.size();
-  channel_.log("开始采集，共 " + std::to_string(n) + " 条输入。");
-  std::vector<ArticleRecord> all_records;
+  observer_.notify(RunStarted{n});
   for (size_t idx = 1; idx <= n; ++idx) {
+    if (stop_requested()) {
+      result.end = RunEnd::stopped;
+      return;
+    }
     const InputEntry& entry = entries[idx - 1];
     const std::string school = trim_space(entry.school_name);
     const std::string display_name = display_name_of(school, entry, idx);
-    channel_.log("===== [" + std::to_string(idx) + "/" + std::to_string(n) + "] " + display_name +
-                 " =====");
+    observer_.notify(EntryStarted{idx, n, display_name});
 
     const std::vector<SourceDefinition> sources =
         resolve_sources_for_entry(school, entry.manual_sources);
+    if (stop_requested()) {
+      // A search cut short proves nothing about the entry: no placeholder for it.
+      result.end = RunEnd::stopped;
+      return;
+    }
     if (sources.empty()) {
-      channel_.log("未找到可用入口：" + display_name);
+      observer_.notify(NoSourceFound{display_name});
       ArticleRecord placeholder = make_entry_placeholder(display_name);
-      channel_.put_event(RunEvent::row(placeholder));
-      all_records.push_back(std::move(placeholder));
+      observer_.notify(RowMade{placeholder});
+      result.records.push_back(std::move(placeholder));
       continue;
     }
     for (const SourceDefinition& source : sources) {
-      channel_.log("锁定入口：" + source.type + " | " + source.name + " | " + source.url);
-      std::vector<ArticleRecord> records =
-          crawl_source(display_name, source.type, source.name, source.url, source.whitelist_domains,
-                       cutoff, max_articles, max_pages);
-      // A source's rows go out together, after the crawler's closing line.
-      for (const ArticleRecord& record : records) channel_.put_event(RunEvent::row(record));
-      all_records.insert(all_records.end(), std::make_move_iterator(records.begin()),
-                         std::make_move_iterator(records.end()));
+      if (stop_requested()) {
+        result.end = RunEnd::stopped;
+        return;
+      }
+      observer_.notify(SourceLocked{source});
+      CrawlResult crawl = crawl_source(display_name, source, cutoff, settings);
+      // A source's rows go out together, after the crawler's closing notice.
+      for (const ArticleRecord& record : crawl.records) observer_.notify(RowMade{record});
+      result.records.insert(result.records.end(), std::make_move_iterator(crawl.records.begin()),
+                            std::make_move_iterator(crawl.records.end()));
+      if (crawl.stopped) {
+        result.end = RunEnd::stopped;
+        return;
+      }
     }
   }
-  const std::string path = write_output(all_records, channel_.current_output_dir());
-  channel_.put_event(RunEvent::done(path));
 }
 
 }  // namespace quorvane

@@ -13,20 +13,21 @@ std::string trust_of(const std::string& host) {
 
 }  // namespace
 
-ArticleRecord make_article_record(const SourceContext& source, const ArticleFindings& article) {
+ArticleRecord make_article_record(const std::string& school_name, const SourceDefinition& source,
+                                  const std::string& address, const ArticleReading& article) {
   ArticleRecord r;
-  r.school_name = source.school_name;
-  r.source_type = source.source_type;
-  r.source_name = source.source_name;
-  r.source_url = source.start_url;
-  r.source_domain = get_domain(article.address);
+  r.school_name = school_name;
+  r.source_type = source.type;
+  r.source_name = source.name;
+  r.source_url = source.url;
+  r.source_domain = get_domain(address);
   const bool main_domain = !source.whitelist_domains.empty() &&
                            is_subdomain_or_same(r.source_domain, source.whitelist_domains.front());
   r.is_main_domain = main_domain ? "是" : "否";
   r.trust_level = trust_of(r.source_domain);
   r.article_title = article.title;
   r.publish_time = article.date;
-  r.article_url = article.address;
+  r.article_url = address;
   r.view_count = article.view_count;
   if (!article.view_count.empty()) {
     r.status = std::string(STATUS_CAPTURED);
@@ -42,13 +43,14 @@ ArticleRecord make_article_record(const SourceContext& source, const ArticleFind
   return r;
 }
 
-ArticleRecord make_source_placeholder(const SourceContext& source) {
+ArticleRecord make_source_placeholder(const std::string& school_name,
+                                      const SourceDefinition& source) {
   ArticleRecord r;
-  r.school_name = source.school_name;
-  r.source_type = source.source_type;
-  r.source_name = source.source_name;
-  r.source_url = source.start_url;
-  r.source_domain = get_domain(source.start_url);
+  r.school_name = school_name;
+  r.source_type = source.type;
+  r.source_name = source.name;
+  r.source_url = source.url;
+  r.source_domain = get_domain(source.url);
   r.is_main_domain = "是";
   r.trust_level = trust_of(r.source_domain);
   r.status = std::string(STATUS_NO_ARTICLE);

@@ -2,35 +2,19 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "engine/core/records.h"
+#include "engine/page/article_reading.h"
 
 namespace quorvane {
 
-// What every record of one source shares.
-struct SourceContext {
-  std::string school_name;
-  std::string source_type;
-  std::string source_name;
-  std::string start_url;
-  std::vector<std::string> whitelist_domains;
-};
-
-// What the crawler read from one kept article.
-struct ArticleFindings {
-  std::string address;
-  std::string title;
-  std::string date;
-  std::string view_count;
-  std::string view_text;
-  bool view_words_present = false;  // a view word within the first 12000 characters
-};
-
-ArticleRecord make_article_record(const SourceContext& source, const ArticleFindings& article);
+// `school_name` is the entry's display name; `address` the article's address.
+ArticleRecord make_article_record(const std::string& school_name, const SourceDefinition& source,
+                                  const std::string& address, const ArticleReading& article);
 
 // The one record of a source that yielded no article.
-ArticleRecord make_source_placeholder(const SourceContext& source);
+ArticleRecord make_source_placeholder(const std::string& school_name,
+                                      const SourceDefinition& source);
 
 // The title with every whitespace character removed: titles that differ only in whitespace
 // are the same article.

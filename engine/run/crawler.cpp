@@ -6,7 +6,7 @@
 #include "engine/core/settings.h"
 #include "engine/core/text_helpers.h"
 #include "engine/core/unicode_text.h"
-#include "engine/page/extraction.h"
+#include "engine/page/article_reading.h"
 #include "engine/page/page_links.h"
 #include "engine/page/page_tree.h"
 #include "engine/run/collection_engine.h"
@@ -16,8 +16,6 @@ namespace quorvane {
 
 namespace {
 
-// The view words only count within the start of a page's text.
-constexpr size_t VIEW_WORD_WINDOW = 12000;
 constexpr size_t MIN_TITLE_LENGTH = 4;
 
 // 2 x max_articles without overflow: a huge typed value must not wrap to a negative bound.
@@ -43,88 +41,76 @@ bool try_fetch(PageFetcher& http, const std::string& url, std::string& text, std
 
 }  // namespace
 
-std::vector<ArticleRecord> CollectionEngine::crawl_source(
-    const std::string& school_name, const std::string& source_type, const std::string& source_name,
-    const std::string& start_url, const std::vector<std::string>& whitelist_domains,
-    LocalDateTime cutoff, long long max_articles, long long max_pages) {
-  PageFetcher& http = channel_.http();
-  const long long max_candidates = candidate_limit(max_articles);
+CrawlResult CollectionEngine::crawl_source(const std::string& school_name,
+                                           const SourceDefinition& source, LocalDateTime cutoff,
+                                           const RunSettings& settings) {
+  const long long max_candidates = candidate_limit(settings.max_articles);
+  CrawlResult result;
 
-  PageFrontier frontier(start_url);
+  PageFrontier frontier(source.url);
   CandidateMap candidates;
-  while (frontier.has_queued() && static_cast<long long>(frontier.visited_count()) < max_pages &&
+  while (frontier.has_queued() &&
+         static_cast<long long>(frontier.visited_count()) < settings.max_pages &&
          static_cast<long long>(candidates.size()) < max_candidates) {
     const std::string page_url = frontier.take();
     if (frontier.is_visited(page_url)) continue;
+    if (stop_requested()) {
+      result.stopped = true;
+      return result;
+    }
     frontier.mark_visited(page_url);
-    if (!in_whitelist(get_domain(page_url), whitelist_domains)) {
-      channel_.log("跳过外站页面：" + page_url);
+    if (!in_whitelist(get_domain(page_url), source.whitelist_domains)) {
+      observer_.notify(PageSkipped{page_url});
       continue;
     }
     std::string text, error;
-    if (!try_fetch(http, page_url, text, error)) {
-      channel_.log("页面获取失败：" + safe_unquote(page_url) + " | " + error);
+    if (!try_fetch(http_, page_url, text, error)) {
+      observer_.notify(PageFailed{page_url, error});
       continue;
     }
     const PageTree page(std::move(text));
-    channel_.log("扫描页面：" + safe_unquote(page_url));
+    observer_.notify(PageScanned{page_url});
     // Relative links resolve against the requested address, even after a redirect.
-    const std::vector<PageLink> links = whitelisted_links(page, page_url, whitelist_domains);
-    section_pass(links, frontier, max_pages);
-    article_pass(links, candidates, max_articles);
+    const std::vector<PageLink> links = whitelisted_links(page, page_url, source.whitelist_domains);
+    section_pass(links, frontier, settings.max_pages);
+    article_pass(links, candidates, settings.max_articles);
   }
 
-  const SourceContext source{school_name, source_type, source_name, start_url, whitelist_domains};
-  std::vector<ArticleRecord> records;
+  std::vector<ArticleRecord>& records = result.records;
   std::unordered_set<std::string> seen_titles;
   long long fetched_detail = 0;
   for (const ArticleCandidate& candidate : candidates.items()) {
-    if (static_cast<long long>(records.size()) >= max_articles ||
+    if (static_cast<long long>(records.size()) >= settings.max_articles ||
         fetched_detail >= MAX_DETAIL_FETCH) {
       break;
     }
+    if (stop_requested()) {
+      result.stopped = true;
+      return result;
+    }
     ++fetched_detail;
     std::string text, error;
-    if (!try_fetch(http, candidate.address, text, error)) {
-      channel_.log("文章获取失败：" + safe_unquote(candidate.address) + " | " + error);
+    if (!try_fetch(http_, candidate.address, text, error)) {
+      observer_.notify(ArticleFailed{candidate.address, error});
       continue;
     }
+    observer_.notify(ArticleRead{candidate.address});
     const PageTree page(std::move(text));
+    const ArticleReading reading = read_article(page, candidate);
 
-    // A short title from the page is not replaced by the link text: the page is judged as is.
-    std::string title = pick_title(page);
-    if (title.empty()) title = candidate.guessed_title;
-    if (cp_length(title) < MIN_TITLE_LENGTH) continue;
-
+    if (cp_length(reading.title) < MIN_TITLE_LENGTH) continue;
     // The key is taken before the age test, so an old article still blocks later repeats.
-    if (!seen_titles.insert(title_key(title)).second) continue;
-
-    std::string date = find_meta_date(page);
-    if (date.empty()) date = candidate.guessed_date;
-    if (!date.empty()) {
-      const std::optional<LocalDateTime> day_start = parse_ymd_midnight(date);
+    if (!seen_titles.insert(title_key(reading.title)).second) continue;
+    if (!reading.date.empty()) {
+      const std::optional<LocalDateTime> day_start = parse_ymd_midnight(reading.date);
       if (day_start && *day_start < cutoff) continue;
     }
-
-    const ViewResult view = extract_view_from_soup(page);
-    ArticleFindings findings;
-    findings.address = candidate.address;
-    findings.title = std::move(title);
-    findings.date = std::move(date);
-    findings.view_count = view.value;
-    findings.view_text = view.matched_text;
-    if (view.value.empty()) {
-      findings.view_words_present =
-          // At least as many characters as the window, without joining the whole page text.
-          contains_view_keyword(
-              cp_prefix(page.text_of(page.document(), " ", VIEW_WORD_WINDOW), VIEW_WORD_WINDOW));
-    }
-    records.push_back(make_article_record(source, findings));
+    records.push_back(make_article_record(school_name, source, candidate.address, reading));
   }
 
-  if (records.empty()) records.push_back(make_source_placeholder(source));
-  channel_.log("完成入口：" + source_type + " | 命中 " + std::to_string(records.size()) + " 条");
-  return records;
+  if (records.empty()) records.push_back(make_source_placeholder(school_name, source));
+  observer_.notify(SourceFinished{source.type, records.size()});
+  return result;
 }
 
 }  // namespace quorvane

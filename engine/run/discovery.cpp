@@ -44,12 +44,13 @@ std::vector<SourceDefinition> CollectionEngine::discover_school_sites(
   std::unordered_set<std::string> known_hosts;
 
   for (const std::string& query : queries) {
-    channel_.log("搜索候选：" + query);
+    if (stop_requested()) break;
+    observer_.notify(SearchStarted{query});
     std::string answer;
     try {
-      answer = channel_.http().get(search_request_address(search_base_, query));
+      answer = http_.get(search_request_address(search_base_, query));
     } catch (const std::exception& failure) {
-      channel_.log("搜索失败：" + query + " | " + failure.what());
+      observer_.notify(SearchFailed{query, failure.what()});
       continue;
     }
     const PageTree page(std::move(answer));

@@ -9,7 +9,7 @@
 
 #include "export/cell_text.h"
 #include "export/summaries.h"
-#include "export/utf8_path.h"
+#include "engine/platform/utf8_path.h"
 
 namespace quorvane {
 namespace {

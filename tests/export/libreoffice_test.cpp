@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "export/utf8_path.h"
+#include "engine/platform/utf8_path.h"
 #include "export/write_output.h"
 #include "export_test_support.h"
 

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <fstream>
 
-#include "export/utf8_path.h"
+#include "engine/platform/utf8_path.h"
 #include "export/write_output.h"
 #include "export_test_support.h"
 

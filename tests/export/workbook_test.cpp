@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "export/cell_text.h"
-#include "export/utf8_path.h"
+#include "engine/platform/utf8_path.h"
 #include "export/write_output.h"
 #include "export_test_support.h"
 #include "workbook_dump.h"

@@ -8,7 +8,7 @@
 
 #include "engine/core/local_clock.h"
 #include "export/output_location.h"
-#include "export/utf8_path.h"
+#include "engine/platform/utf8_path.h"
 #include "export_test_support.h"
 
 namespace quorvane {

@@ -101,7 +101,7 @@ TEST_F(WorkerCollectTest, RunLogsInOrderPutsRowsPerSourceAndWritesTheFile) {
   env.fetcher.pages[search_request_address("http://search.test", "学校C 官网")] = "<html></html>";
   env.fetcher.failures[search_request_address("http://search.test", "学校C 学校官网")] = "超时";
 
-  env.engine.worker_collect({{"学校A", {A, B}}, {"学校C", {}}}, 30, 80, 12);
+  env.run({{"学校A", {A, B}}, {"学校C", {}}}, {30, 80, 12});
 
   EXPECT_THAT(
       env.messages(),
@@ -113,14 +113,14 @@ TEST_F(WorkerCollectTest, RunLogsInOrderPutsRowsPerSourceAndWritesTheFile) {
                   "搜索失败：学校C 学校官网 | 超时", "未找到可用入口：学校C"));
   const auto evs = events();
   ASSERT_THAT(evs, SizeIs(5));
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(evs[i].kind, "row");
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(evs[i].kind, RunEventKind::row);
   EXPECT_EQ(evs[0].record.article_title, "学校A第一篇");
   EXPECT_EQ(evs[0].record.view_count, "7");
   EXPECT_EQ(evs[1].record.article_title, "学校A第二篇");
   EXPECT_EQ(evs[2].record.status, "未抓到有效文章");
   EXPECT_EQ(evs[2].record.source_url, B);
   EXPECT_EQ(evs[3].record, make_entry_placeholder("学校C"));
-  EXPECT_EQ(evs[4].kind, "done");
+  EXPECT_EQ(evs[4].kind, RunEventKind::done);
   EXPECT_EQ(fs::path(evs[4].text).parent_path(), out_dir);
   EXPECT_TRUE(fs::exists(evs[4].text));
 }
@@ -132,12 +132,12 @@ TEST_F(WorkerCollectTest, CutoffIsTheStartTimeDaysEarlier) {
   env.fetcher.pages[A + "info/1.htm"] = article_page("学校A第一篇", "2025-06-01");
   env.fetcher.pages[A + "info/2.htm"] = article_page("学校A第二篇", "2025-06-02");
 
-  env.engine.worker_collect({{"学校A", {A}}}, 30, 80, 12);
+  env.run({{"学校A", {A}}}, {30, 80, 12});
 
   const auto evs = events();
   ASSERT_THAT(evs, SizeIs(2));
   EXPECT_EQ(evs[0].record.article_title, "学校A第二篇");
-  EXPECT_EQ(evs[1].kind, "done");
+  EXPECT_EQ(evs[1].kind, RunEventKind::done);
 }
 
 struct DaysCase {
@@ -161,11 +161,11 @@ TEST_P(WorkerCollectCutoffTest, CutoffKeepsOnlyDaysStartingAfterIt) {
   }
   env.fetcher.pages[A] = list_page(links);
 
-  env.engine.worker_collect({{"学校A", {A}}}, GetParam().days, 80, 12);
+  env.run({{"学校A", {A}}}, {GetParam().days, 80, 12});
 
   std::vector<std::string> kept;
   for (const RunEvent& event : events()) {
-    if (event.kind == "row") kept.push_back(event.record.publish_time);
+    if (event.kind == RunEventKind::row) kept.push_back(event.record.publish_time);
   }
   EXPECT_EQ(kept, GetParam().kept_dates);
 }
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Days, WorkerCollectCutoffTest,
                                            DaysCase{-1, {"2025-07-03", ""}}));
 
 TEST_F(WorkerCollectTest, DisplayNameFallsBackToHostThenToNumber) {
-  env.engine.worker_collect({{"  ", {"https:///x"}}, {"", {}}}, 30, 80, 12);
+  env.run({{"  ", {"https:///x"}}, {"", {}}}, {30, 80, 12});
 
   EXPECT_THAT(env.messages(), ElementsAre("开始采集，共 2 条输入。",
                                           "===== [1/2] 对象1 =====", "未找到可用入口：对象1",
@@ -187,7 +187,7 @@ TEST_F(WorkerCollectTest, DisplayNameFallsBackToHostThenToNumber) {
 TEST_F(WorkerCollectTest, DisplayNameIsTheFirstAddressHostForAnUnnamedEntry) {
   env.fetcher.failures[A] = "超时";
 
-  env.engine.worker_collect({{"", {A}}}, 30, 80, 12);
+  env.run({{"", {A}}}, {30, 80, 12});
 
   const auto messages = env.messages();
   ASSERT_THAT(messages, SizeIs(5));
@@ -203,11 +203,11 @@ TEST_F(WorkerCollectTest, FileGoesToTheFolderShownWhenItIsWritten) {
   env.fetcher.on_request = [&](const std::string&) { env.channel.set_output_dir(later.string()); };
   env.fetcher.failures[A] = "超时";
 
-  env.engine.worker_collect({{"学校A", {A}}}, 30, 80, 12);
+  env.run({{"学校A", {A}}}, {30, 80, 12});
 
   const auto evs = events();
   ASSERT_THAT(evs, SizeIs(2));
-  EXPECT_EQ(evs[1].kind, "done");
+  EXPECT_EQ(evs[1].kind, RunEventKind::done);
   EXPECT_EQ(fs::path(evs[1].text).parent_path(), later);
 }
 
@@ -215,12 +215,12 @@ class WorkerCollectDaysTest : public WorkerCollectTest,
                               public ::testing::WithParamInterface<long long> {};
 
 TEST_P(WorkerCollectDaysTest, CutoffOutsideTheCalendarIsAnErrorBeforeAnyLogLine) {
-  env.engine.worker_collect({{"学校A", {A}}}, GetParam(), 80, 12);
+  env.run({{"学校A", {A}}}, {GetParam(), 80, 12});
 
   EXPECT_THAT(env.messages(), IsEmpty());
   const auto evs = events();
   ASSERT_THAT(evs, SizeIs(1));
-  EXPECT_EQ(evs[0].kind, "error");
+  EXPECT_EQ(evs[0].kind, RunEventKind::error);
   EXPECT_THAT(evs[0].text, HasSubstr(std::to_string(GetParam())));
   EXPECT_THAT(env.fetcher.requests, IsEmpty());
   EXPECT_FALSE(folder_has_files());
@@ -231,34 +231,32 @@ INSTANTIATE_TEST_SUITE_P(Days, WorkerCollectDaysTest,
                                            std::numeric_limits<long long>::max(),
                                            std::numeric_limits<long long>::min()));
 
-// A channel whose log fails on the first scanned page: a failure no step of the crawl guards.
-class FailingChannel : public RunChannel {
+// An observer that fails on the first scanned page: a failure no step of the crawl guards.
+class FailingObserver : public RunObserver {
  public:
-  explicit FailingChannel(QueuedRunChannel& inner) : inner_(inner) {}
-  void log(const std::string& message) override {
-    if (message.starts_with("扫描页面：")) throw std::runtime_error("日志写入失败");
-    inner_.log(message);
+  explicit FailingObserver(QueuedRunChannel& inner) : inner_(inner) {}
+  void notify(const RunNotice& notice) override {
+    if (std::holds_alternative<PageScanned>(notice)) throw std::runtime_error("日志写入失败");
+    inner_.notify(notice);
   }
-  void put_event(RunEvent event) override { inner_.put_event(std::move(event)); }
-  std::string current_output_dir() override { return inner_.current_output_dir(); }
-  PageFetcher& http() override { return inner_.http(); }
 
  private:
   QueuedRunChannel& inner_;
 };
 
 TEST_F(WorkerCollectTest, FailureEscapingTheFirstSourceEndsTheRunWithOneError) {
-  FailingChannel failing(env.channel);
-  CollectionEngine engine(failing, "http://search.test");
+  FailingObserver failing(env.channel);
+  CollectionEngine engine(env.fetcher, failing, "http://search.test");
   env.fetcher.pages[A] = list_page({{A + "info/1.htm", "学校A第一篇"}});
 
-  engine.worker_collect({{"学校A", {A, B}}, {"学校D", {"https://d.edu.cn/"}}}, 30, 80, 12);
+  worker_collect(engine, {{"学校A", {A, B}}, {"学校D", {"https://d.edu.cn/"}}}, {30, 80, 12},
+                 [this] { return env.channel.current_output_dir(); });
 
   EXPECT_THAT(env.messages(), ElementsAre("开始采集，共 2 条输入。", "===== [1/2] 学校A =====",
                                           "锁定入口：官网 | 学校A | " + A));
   const auto evs = events();
   ASSERT_THAT(evs, SizeIs(1));
-  EXPECT_EQ(evs[0].kind, "error");
+  EXPECT_EQ(evs[0].kind, RunEventKind::error);
   EXPECT_THAT(evs[0].text, HasSubstr("日志写入失败"));
   EXPECT_THAT(env.fetcher.requests, ElementsAre(A));
   EXPECT_FALSE(folder_has_files());
@@ -271,12 +269,12 @@ TEST_F(WorkerCollectTest, WriteFailureIsAnErrorAfterTheRows) {
   env.channel.set_output_dir((blocker / "sub").string());
   env.fetcher.failures[A] = "超时";
 
-  env.engine.worker_collect({{"学校A", {A}}}, 30, 80, 12);
+  env.run({{"学校A", {A}}}, {30, 80, 12});
 
   const auto evs = events();
   ASSERT_THAT(evs, SizeIs(2));
-  EXPECT_EQ(evs[0].kind, "row");
-  EXPECT_EQ(evs[1].kind, "error");
+  EXPECT_EQ(evs[0].kind, RunEventKind::row);
+  EXPECT_EQ(evs[1].kind, RunEventKind::error);
   EXPECT_FALSE(evs[1].text.empty());
 }
 

@@ -33,8 +33,10 @@ class CrawlerTest : public ::testing::Test {
   std::vector<ArticleRecord> crawl(long long max_articles = 80, long long max_pages = 12,
                                    const std::string& start = START,
                                    const std::vector<std::string>& whitelist = WHITELIST) {
-    return env.engine.crawl_source("学校A", "官网", "学校A官网", start, whitelist, cutoff,
-                                   max_articles, max_pages);
+    return env.engine
+        .crawl_source("学校A", {"官网", "学校A官网", start, whitelist}, cutoff,
+                      {30, max_articles, max_pages})
+        .records;
   }
   void add_article(int n, const std::string& date = "2025-06-10") {
     env.fetcher.pages[art(n)] = article_page(art_title(n), date);

@@ -1,4 +1,5 @@
-// Shared set-up of the engine tests: a channel with a fixed log clock over a fake fetcher.
+// Shared set-up of the engine tests: the window's channel with a fixed log clock watching an
+// engine over a fake fetcher.
 #pragma once
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include "engine/core/local_clock.h"
 #include "engine/run/collection_engine.h"
 #include "fake_fetcher.h"
+#include "session/run_session.h"
 
 namespace quorvane::testing {
 
@@ -16,8 +18,13 @@ inline constexpr std::string_view LOG_TIME = "10:00:00";
 
 struct EngineFixture {
   FakeFetcher fetcher;
-  QueuedRunChannel channel{fetcher, "unused-output", [] { return std::string(LOG_TIME); }};
-  CollectionEngine engine{channel, "http://search.test"};
+  QueuedRunChannel channel{"unused-output", [] { return std::string(LOG_TIME); }};
+  CollectionEngine engine{fetcher, channel, "http://search.test"};
+
+  // A whole run as the window makes it, its file going to the channel's folder.
+  void run(const std::vector<InputEntry>& entries, const RunSettings& settings = {}) {
+    worker_collect(engine, entries, settings, [this] { return channel.current_output_dir(); });
+  }
 
   // The messages logged so far, without their time stamps.
   std::vector<std::string> messages() {

@@ -248,7 +248,8 @@ TEST_F(WindowTest, ErrorKeepsTheRowsAndShowsTheTextUnchanged) {
 }
 
 TEST_F(WindowTest, UnknownEventKindsAreSkipped) {
-  app->channel().put_event(RunEvent{"progress", sample_record(9), "50%"});
+  // A kind this window does not know, as a newer run could put.
+  app->channel().put_event(RunEvent{static_cast<RunEventKind>(99), sample_record(9), "50%"});
   app->channel().put_event(RunEvent::row(sample_record(1)));
   BoxCloser closer;
   app->poll_queues();

@@ -54,10 +54,12 @@ bool wait_until(const std::function<bool()>& done, int timeout_ms) {
 }
 
 RunStarter FakeRuns::starter() {
-  return [this](RunChannel& run_channel, std::vector<InputEntry> entries, long long days,
-                long long max_articles, long long max_pages) {
+  return [this](PageFetcher& run_http, QueuedRunChannel& run_channel,
+                std::vector<InputEntry> entries, RunSettings settings) {
+    http = &run_http;
     channel = &run_channel;
-    calls.push_back({std::move(entries), days, max_articles, max_pages});
+    calls.push_back(
+        {std::move(entries), settings.days, settings.max_articles, settings.max_pages});
   };
 }
 

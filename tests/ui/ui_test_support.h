@@ -11,7 +11,9 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "engine/channel/run_channel.h"
+#include "engine/channel/queued_run_channel.h"
+#include "engine/fetch/page_fetcher.h"
+#include "engine/run/run_settings.h"
 #include "engine/core/input_entries.h"
 #include "engine/core/records.h"
 #include "ui/run_thread.h"
@@ -66,7 +68,8 @@ struct FakeRuns {
     long long max_pages = 0;
   };
   std::vector<Call> calls;
-  RunChannel* channel = nullptr;
+  PageFetcher* http = nullptr;
+  QueuedRunChannel* channel = nullptr;
 
   RunStarter starter();
 };

@@ -1,4 +1,5 @@
-// The queued run channel: order of both queues across threads, log line stamps, the folder text.
+// The queued run channel: order of both queues across threads, log line stamps, the folder text,
+// the notices it turns into lines and events.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,18 +14,12 @@
 namespace quorvane {
 namespace {
 
-class UnusedFetcher : public PageFetcher {
- public:
-  std::string get(const std::string& url) override { throw FetchError("not here: " + url); }
-};
-
 std::string fixed_clock() {
   return "09:05:03";
 }
 
 TEST(QueuedRunChannel, LogStampsTheMessageWithTheTimeOfDay) {
-  UnusedFetcher fetcher;
-  QueuedRunChannel channel(fetcher, "out", &fixed_clock);
+  QueuedRunChannel channel("out", &fixed_clock);
   channel.log("开始采集：1 个条目");
   channel.log("");
   EXPECT_EQ(channel.log_queue.try_take(), "[09:05:03] 开始采集：1 个条目");
@@ -33,8 +28,7 @@ TEST(QueuedRunChannel, LogStampsTheMessageWithTheTimeOfDay) {
 }
 
 TEST(QueuedRunChannel, DefaultClockIsTheLocalTimeOfDay) {
-  UnusedFetcher fetcher;
-  QueuedRunChannel channel(fetcher, "out");
+  QueuedRunChannel channel("out");
   const std::string before = now_str();
   channel.log("x");
   const std::string after = now_str();
@@ -48,8 +42,7 @@ TEST(QueuedRunChannel, DefaultClockIsTheLocalTimeOfDay) {
 }
 
 TEST(QueuedRunChannel, ResultEventsKeepTheirOrderAndKinds) {
-  UnusedFetcher fetcher;
-  QueuedRunChannel channel(fetcher, "out", &fixed_clock);
+  QueuedRunChannel channel("out", &fixed_clock);
   ArticleRecord first;
   first.article_title = "第一篇";
   ArticleRecord second;
@@ -59,22 +52,44 @@ TEST(QueuedRunChannel, ResultEventsKeepTheirOrderAndKinds) {
   channel.put_event(RunEvent::done("out/a.xlsx"));
   const std::vector<RunEvent> events = channel.result_queue.take_all();
   ASSERT_EQ(events.size(), 3u);
-  EXPECT_EQ(events[0].kind, "row");
+  EXPECT_EQ(events[0].kind, RunEventKind::row);
   EXPECT_EQ(events[0].record, first);
   EXPECT_EQ(events[1].record, second);
-  EXPECT_EQ(events[2].kind, "done");
+  EXPECT_EQ(events[2].kind, RunEventKind::done);
   EXPECT_EQ(events[2].text, "out/a.xlsx");
-  EXPECT_EQ(RunEvent::error("磁盘已满").kind, "error");
+  EXPECT_EQ(RunEvent::error("磁盘已满").kind, RunEventKind::error);
   EXPECT_TRUE(channel.result_queue.empty());
 }
 
 TEST(QueuedRunChannel, OutputFolderTextIsReadAsLastSetUntrimmed) {
-  UnusedFetcher fetcher;
-  QueuedRunChannel channel(fetcher, " first ", &fixed_clock);
+  QueuedRunChannel channel(" first ", &fixed_clock);
   EXPECT_EQ(channel.current_output_dir(), " first ");
   channel.set_output_dir("D:\\结果\\ ");
   EXPECT_EQ(channel.current_output_dir(), "D:\\结果\\ ");
-  EXPECT_EQ(&channel.http(), &fetcher);
+}
+
+// The run's notices reach the window as it shows them: logged ones as stamped lines, rows and
+// the last word as events; article reads (progress only) as nothing.
+TEST(QueuedRunChannel, NoticesBecomeLinesAndEvents) {
+  QueuedRunChannel channel("out", &fixed_clock);
+  ArticleRecord record;
+  record.article_title = "第一篇";
+  channel.notify(RunStarted{2});
+  channel.notify(ArticleRead{"https://a.edu.cn/1.htm"});
+  channel.notify(RowMade{record});
+  channel.notify(RunFinished{"out/a.xlsx"});
+  channel.notify(RunFailed{"磁盘已满"});
+
+  EXPECT_EQ(channel.log_queue.take_all(),
+            std::vector<std::string>{"[09:05:03] 开始采集，共 2 条输入。"});
+  const std::vector<RunEvent> events = channel.result_queue.take_all();
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].kind, RunEventKind::row);
+  EXPECT_EQ(events[0].record, record);
+  EXPECT_EQ(events[1].kind, RunEventKind::done);
+  EXPECT_EQ(events[1].text, "out/a.xlsx");
+  EXPECT_EQ(events[2].kind, RunEventKind::error);
+  EXPECT_EQ(events[2].text, "磁盘已满");
 }
 
 TEST(EventQueue, TakeFromAnEmptyQueueGivesNothingAtOnce) {
@@ -90,8 +105,7 @@ TEST(EventQueue, TakeFromAnEmptyQueueGivesNothingAtOnce) {
 // Two producers log at once while the consumer drains in many small turns: every line arrives
 // once, and each producer's lines arrive in the order it put them.
 TEST(QueuedRunChannel, LinesFromTwoThreadsKeepEachThreadsOrder) {
-  UnusedFetcher fetcher;
-  QueuedRunChannel channel(fetcher, "out", &fixed_clock);
+  QueuedRunChannel channel("out", &fixed_clock);
   constexpr int PER_THREAD = 20000;
   std::atomic<int> finished{0};
   auto produce = [&](char name) {

@@ -1,4 +1,4 @@
-// The one platform call for local time: broken-down local time of a time_t.
+// Broken-down local time of a time_t: the one platform call for local time.
 #pragma once
 
 #include <ctime>

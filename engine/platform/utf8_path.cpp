@@ -1,4 +1,4 @@
-#include "export/utf8_path.h"
+#include "engine/platform/utf8_path.h"
 
 namespace quorvane {
 

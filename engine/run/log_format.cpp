@@ -1,0 +1,58 @@
+#include "engine/run/log_format.h"
+
+#include "engine/core/text_helpers.h"
+
+namespace quorvane {
+
+namespace {
+
+// Fields of a line are separated by " | "; addresses of fetched pages are shown decoded.
+struct LogText {
+  std::optional<std::string> operator()(const RunStarted& n) const {
+    return "开始采集，共 " + std::to_string(n.entry_count) + " 条输入。";
+  }
+  std::optional<std::string> operator()(const EntryStarted& n) const {
+    return "===== [" + std::to_string(n.index) + "/" + std::to_string(n.count) + "] " +
+           n.display_name + " =====";
+  }
+  std::optional<std::string> operator()(const SearchStarted& n) const {
+    return "搜索候选：" + n.query;
+  }
+  std::optional<std::string> operator()(const SearchFailed& n) const {
+    return "搜索失败：" + n.query + " | " + n.error;
+  }
+  std::optional<std::string> operator()(const NoSourceFound& n) const {
+    return "未找到可用入口：" + n.display_name;
+  }
+  std::optional<std::string> operator()(const SourceLocked& n) const {
+    return "锁定入口：" + n.source.type + " | " + n.source.name + " | " + n.source.url;
+  }
+  // The skipped address stays as written: it was never requested.
+  std::optional<std::string> operator()(const PageSkipped& n) const {
+    return "跳过外站页面：" + n.url;
+  }
+  std::optional<std::string> operator()(const PageScanned& n) const {
+    return "扫描页面：" + safe_unquote(n.url);
+  }
+  std::optional<std::string> operator()(const PageFailed& n) const {
+    return "页面获取失败：" + safe_unquote(n.url) + " | " + n.error;
+  }
+  std::optional<std::string> operator()(const ArticleFailed& n) const {
+    return "文章获取失败：" + safe_unquote(n.url) + " | " + n.error;
+  }
+  std::optional<std::string> operator()(const SourceFinished& n) const {
+    return "完成入口：" + n.source_type + " | 命中 " + std::to_string(n.record_count) + " 条";
+  }
+  std::optional<std::string> operator()(const ArticleRead&) const { return std::nullopt; }
+  std::optional<std::string> operator()(const RowMade&) const { return std::nullopt; }
+  std::optional<std::string> operator()(const RunFinished&) const { return std::nullopt; }
+  std::optional<std::string> operator()(const RunFailed&) const { return std::nullopt; }
+};
+
+}  // namespace
+
+std::optional<std::string> log_message(const RunNotice& notice) {
+  return std::visit(LogText{}, notice);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,20 @@
+// What a run is asked to do beyond its entries: one value handed from the window or the command
+// to the run, the crawler and the discovery.
+#pragma once
+
+#include "engine/core/settings.h"
+
+namespace quorvane {
+
+struct RunSettings {
+  // How many days to look back; the cut-off is the run's start minus this many days.
+  long long days = DEFAULT_DAYS;
+  // Most article records per source.
+  long long max_articles = DEFAULT_MAX_ARTICLES;
+  // Most pages scanned per source.
+  long long max_pages = DEFAULT_MAX_PAGES;
+
+  bool operator==(const RunSettings&) const = default;
+};
+
+}  // namespace quorvane
