@@ -9,12 +9,12 @@
 #include <filesystem>
 
 #include "engine/channel/queued_run_channel.h"
-#include "session/run_session.h"
 #include "engine/core/local_clock.h"
 #include "engine/fetch/simple_http.h"
 #include "engine/run/collection_engine.h"
-#include "tests/run/loopback_site.h"
-#include "tests/run/site_builder.h"
+#include "loopback_server.h"
+#include "session/run_session.h"
+#include "site_builder.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ std::string article_title(int n) {
   return "本校举行第" + std::to_string(n) + "场学术报告会";
 }
 
-void build_site(quorvane::testing::LoopbackSite& site) {
+void build_site(quorvane::testing::LoopbackServer& site) {
   const std::string frame = chrome();
   std::vector<Link> sections;
   for (int s = 1; s <= SECTIONS; ++s) {
@@ -122,7 +122,7 @@ class TimingFetcher : public PageFetcher {
 };
 
 void BM_FullRun(benchmark::State& state) {
-  quorvane::testing::LoopbackSite site;
+  quorvane::testing::LoopbackServer site;
   build_site(site);
   const int port = site.start();
   HttpOptions options;

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "engine/core/unicode_text.h"
-#include "local_server.h"
+#include "loopback_server.h"
+#include "test_files.h"
+#include "test_sockets.h"
 
 namespace quorvane {
 namespace {

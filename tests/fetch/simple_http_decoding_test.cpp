@@ -5,12 +5,14 @@
 #include <string>
 
 #include "engine/fetch/simple_http.h"
-#include "local_server.h"
+#include "loopback_server.h"
+#include "test_files.h"
+#include "test_sockets.h"
 
 namespace quorvane {
 namespace {
 
-using testing::LocalServer;
+using testing::LoopbackServer;
 using testing::read_test_file;
 
 struct ServedCase {
@@ -32,7 +34,7 @@ class ServedCharset : public ::testing::TestWithParam<ServedCase> {};
 TEST_P(ServedCharset, DecodesByTheHeaderOrTheDetector) {
   const ServedCase& c = GetParam();
   const std::string body = read_test_file(c.body_file);
-  LocalServer server;
+  LoopbackServer server;
   server.routes().Get("/page", [&](const httplib::Request&, httplib::Response& res) {
     res.set_content(body, c.content_type.c_str());
   });
@@ -70,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SimpleHttpDecoding, Latin1UnderAnotherNameIsUsedAsDeclared) {
   const std::string body = "caf\xE9 na\xEFve";
-  LocalServer server;
+  LoopbackServer server;
   server.routes().Get("/page", [&](const httplib::Request&, httplib::Response& res) {
     res.set_content(body, "text/html; charset=latin-1");
   });
@@ -82,7 +84,7 @@ TEST(SimpleHttpDecoding, Latin1UnderAnotherNameIsUsedAsDeclared) {
 }
 
 TEST(SimpleHttpDecoding, EmptyBodyIsEmptyText) {
-  LocalServer server;
+  LoopbackServer server;
   server.routes().Get("/empty", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("", "text/html; charset=gbk");
   });
@@ -96,7 +98,7 @@ TEST(SimpleHttpDecoding, EmptyBodyIsEmptyText) {
 
 TEST(SimpleHttpDecoding, GzipBodyIsDecompressedThenDecoded) {
   const std::string gzipped = read_test_file("fetch/gbk_notice.utf8.html.gz");
-  LocalServer server;
+  LoopbackServer server;
   server.routes().Get("/page", [&](const httplib::Request&, httplib::Response& res) {
     res.set_header("Content-Encoding", "gzip");
     // A type the server would not compress again on its own.
@@ -110,7 +112,7 @@ TEST(SimpleHttpDecoding, GzipBodyIsDecompressedThenDecoded) {
 TEST(SimpleHttpDecoding, BodyCompressedByTheServerArrivesIntact) {
   // The test server compresses text/html (br or gzip) whenever the client offers it.
   const std::string utf8 = read_test_file("fetch/real_utf8_jwc.hdu.edu.cn.html");
-  LocalServer server;
+  LoopbackServer server;
   server.routes().Get("/page", [&](const httplib::Request&, httplib::Response& res) {
     res.set_content(utf8, "text/html; charset=utf-8");
   });

@@ -7,13 +7,15 @@
 #include <string>
 
 #include "engine/fetch/simple_http.h"
-#include "local_server.h"
+#include "loopback_server.h"
+#include "test_files.h"
+#include "test_sockets.h"
 
 namespace quorvane {
 namespace {
 
 using std::chrono::milliseconds;
-using testing::LocalServer;
+using testing::LoopbackServer;
 using testing::SilentListener;
 
 std::string fetch_error_text(SimpleHttp& http, const std::string& url) {
@@ -48,7 +50,7 @@ class BodyCap : public ::testing::TestWithParam<CapCase> {};
 
 TEST_P(BodyCap, BodyOverTheCapFails) {
   const std::string body(GetParam().body_size, 'x');
-  LocalServer server;
+  LoopbackServer server;
   server.routes().Get("/big", [&](const httplib::Request&, httplib::Response& res) {
     if (!GetParam().chunked) {
       res.set_content(body, "application/octet-stream");
@@ -83,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(SimpleHttpLimits, BodyCap,
 TEST(SimpleHttpLimits, CapCountsTheDecompressedSize) {
   // 2 MiB of zeros in about 2 KB of gzip.
   const std::string gzipped = testing::read_test_file("fetch/zeros_2MiB.gz");
-  LocalServer server;
+  LoopbackServer server;
   server.routes().Get("/bomb", [&](const httplib::Request&, httplib::Response& res) {
     res.set_header("Content-Encoding", "gzip");
     res.set_content(gzipped, "application/octet-stream");
@@ -98,7 +100,7 @@ TEST(SimpleHttpLimits, CapCountsTheDecompressedSize) {
 }
 
 TEST(SimpleHttpLimits, SlowDripWithinTheWaitLimitSucceeds) {
-  LocalServer server;
+  LoopbackServer server;
   server.routes().Get("/drip", [&](const httplib::Request&, httplib::Response& res) {
     // Uncompressed type: a compressing server would hold the bytes back until the end.
     res.set_chunked_content_provider("application/octet-stream",
@@ -118,7 +120,7 @@ TEST(SimpleHttpLimits, SlowDripWithinTheWaitLimitSucceeds) {
 }
 
 TEST(SimpleHttpLimits, StallAfterTheFirstByteFails) {
-  LocalServer server;
+  LoopbackServer server;
   server.routes().Get("/stall", [&](const httplib::Request&, httplib::Response& res) {
     res.set_chunked_content_provider("application/octet-stream",
                                      [&](size_t offset, httplib::DataSink& sink) {
@@ -136,7 +138,7 @@ TEST(SimpleHttpLimits, StallAfterTheFirstByteFails) {
 }
 
 TEST(SimpleHttpLimits, ServerSlowToAnswerFails) {
-  LocalServer server;
+  LoopbackServer server;
   server.routes().Get("/late", [&](const httplib::Request&, httplib::Response& res) {
     server.pause(milliseconds(4000));
     res.set_content("late", "text/plain");

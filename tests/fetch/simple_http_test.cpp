@@ -7,12 +7,14 @@
 #include <ostream>
 #include <string>
 
-#include "local_server.h"
+#include "loopback_server.h"
+#include "test_files.h"
+#include "test_sockets.h"
 
 namespace quorvane {
 namespace {
 
-using testing::LocalServer;
+using testing::LoopbackServer;
 
 constexpr const char* HTML_UTF8 = "text/html; charset=utf-8";
 
@@ -27,7 +29,7 @@ std::string fetch_error_text(SimpleHttp& http, const std::string& url) {
 }
 
 TEST(SimpleHttpCookies, CookieSetByOneResponseIsSentWithTheNext) {
-  LocalServer server;
+  LoopbackServer server;
   server.routes().Get("/set", [](const httplib::Request&, httplib::Response& res) {
     res.set_header("Set-Cookie", "sid=abc123; Path=/");
     res.set_content("ok", HTML_UTF8);
@@ -46,7 +48,7 @@ TEST(SimpleHttpCookies, CookieSetByOneResponseIsSentWithTheNext) {
 }
 
 TEST(SimpleHttpCookies, CookieSetOnARedirectHopReachesTheTarget) {
-  LocalServer server;
+  LoopbackServer server;
   server.routes().Get("/login", [](const httplib::Request&, httplib::Response& res) {
     res.set_header("Set-Cookie", "session=hop; Path=/");
     res.set_redirect("/echo", 302);
@@ -60,7 +62,7 @@ TEST(SimpleHttpCookies, CookieSetOnARedirectHopReachesTheTarget) {
 }
 
 TEST(SimpleHttpHeaders, SendsTheBrowserUserAgentAndOffersCompression) {
-  LocalServer server;
+  LoopbackServer server;
   server.routes().Get("/headers", [](const httplib::Request& req, httplib::Response& res) {
     res.set_content(
         req.get_header_value("User-Agent") + "\n" + req.get_header_value("Accept-Encoding"),
@@ -78,7 +80,7 @@ TEST(SimpleHttpHeaders, SendsTheBrowserUserAgentAndOffersCompression) {
 
 TEST(SimpleHttpRedirects, FollowsRedirectsAndReturnsTheFinalBodyUntouched) {
   const std::string page = "<a href=\"next.htm\">下一篇</a><a href=\"../list.htm\">返回</a>";
-  LocalServer server;
+  LoopbackServer server;
   for (int status : {301, 302, 303, 307, 308}) {
     server.routes().Get("/old/" + std::to_string(status),
                         [status](const httplib::Request&, httplib::Response& res) {
@@ -99,7 +101,7 @@ TEST(SimpleHttpRedirects, FollowsRedirectsAndReturnsTheFinalBodyUntouched) {
 }
 
 // /hop/N redirects to /hop/N-1; /hop/0 answers.
-void add_redirect_chain(LocalServer& server) {
+void add_redirect_chain(LoopbackServer& server) {
   server.routes().Get(R"(/hop/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
     const int left = std::stoi(req.matches[1]);
     if (left == 0) {
@@ -111,7 +113,7 @@ void add_redirect_chain(LocalServer& server) {
 }
 
 TEST(SimpleHttpRedirects, RedirectCapAllowsExactlyTheLimit) {
-  LocalServer server;
+  LoopbackServer server;
   add_redirect_chain(server);
   server.start();
   HttpOptions options;
@@ -122,7 +124,7 @@ TEST(SimpleHttpRedirects, RedirectCapAllowsExactlyTheLimit) {
 }
 
 TEST(SimpleHttpRedirects, RedirectLoopFails) {
-  LocalServer server;
+  LoopbackServer server;
   server.routes().Get("/loop", [](const httplib::Request&, httplib::Response& res) {
     res.set_redirect("/loop", 302);
   });
@@ -134,7 +136,7 @@ TEST(SimpleHttpRedirects, RedirectLoopFails) {
 class RedirectToOtherScheme : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RedirectToOtherScheme, Fails) {
-  LocalServer server;
+  LoopbackServer server;
   const std::string target = GetParam();
   server.routes().Get("/away", [&](const httplib::Request&, httplib::Response& res) {
     res.set_redirect(target, 302);
@@ -163,7 +165,7 @@ void PrintTo(const StatusCase& c, std::ostream* os) {
 class ResponseStatus : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(ResponseStatus, From400To599FailsWhateverTheBody) {
-  LocalServer server;
+  LoopbackServer server;
   const int status = GetParam().status;
   server.routes().Get("/page", [status](const httplib::Request&, httplib::Response& res) {
     res.status = status;
@@ -185,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(SimpleHttp, ResponseStatus,
                                            StatusCase{503, true}, StatusCase{599, true}));
 
 TEST(SimpleHttp, RedirectEndingInNotFoundFails) {
-  LocalServer server;
+  LoopbackServer server;
   server.routes().Get("/moved", [](const httplib::Request&, httplib::Response& res) {
     res.set_redirect("/gone", 301);
   });
@@ -226,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadAddress{"http://a.edu.cn/\nx", "地址含有控制字符"}));
 
 TEST(SimpleHttp, NonAsciiPathIsSentPercentEncoded) {
-  LocalServer server;
+  LoopbackServer server;
   server.routes().Get(R"(/.*)", [](const httplib::Request& req, httplib::Response& res) {
     res.set_content(req.path + "|" + req.get_param_value("q"), HTML_UTF8);
   });
@@ -237,7 +239,7 @@ TEST(SimpleHttp, NonAsciiPathIsSentPercentEncoded) {
 }
 
 TEST(SimpleHttp, KeepsTheConnectionOpenBetweenRequests) {
-  LocalServer server;
+  LoopbackServer server;
   server.routes().Get("/a", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("a", HTML_UTF8);
   });

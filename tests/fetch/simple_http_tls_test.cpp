@@ -5,12 +5,14 @@
 #include <string>
 
 #include "engine/fetch/simple_http.h"
-#include "local_server.h"
+#include "loopback_server.h"
+#include "test_files.h"
+#include "test_sockets.h"
 
 namespace quorvane {
 namespace {
 
-using testing::LocalServer;
+using testing::LoopbackServer;
 
 const std::string TLS_DIR = std::string(QUORVANE_TEST_DATA) + "/fetch/tls/";
 
@@ -27,7 +29,7 @@ class SimpleHttpTls : public ::testing::Test {
     return "https://localhost:" + std::to_string(server_.port()) + "/page";
   }
 
-  LocalServer server_{TLS_DIR + "cert.pem", TLS_DIR + "key.pem"};
+  LoopbackServer server_{TLS_DIR + "cert.pem", TLS_DIR + "key.pem"};
 };
 
 std::string fetch_error_text(SimpleHttp& http, const std::string& url) {

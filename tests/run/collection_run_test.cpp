@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "engine/run/search_query.h"
-#include "run_test_support.h"
+#include "engine_fixture.h"
 #include "site_builder.h"
 
 namespace quorvane::testing {

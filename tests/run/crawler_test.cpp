@@ -5,7 +5,7 @@
 
 #include <limits>
 
-#include "run_test_support.h"
+#include "engine_fixture.h"
 #include "site_builder.h"
 
 namespace quorvane::testing {

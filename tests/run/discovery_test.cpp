@@ -7,7 +7,7 @@
 
 #include "engine/page/link_rules.h"
 #include "engine/run/search_query.h"
-#include "run_test_support.h"
+#include "engine_fixture.h"
 
 namespace quorvane::testing {
 namespace {

@@ -3,7 +3,6 @@
 // workbook read back with openpyxl.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,11 +10,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "command_runner.h"
 #include "engine/core/local_clock.h"
 #include "engine/core/records.h"
 #include "engine/run/search_query.h"
-#include "loopback_site.h"
+#include "loopback_server.h"
 #include "site_builder.h"
+#include "test_files.h"
 
 namespace quorvane::testing {
 namespace {
@@ -27,23 +28,9 @@ using ::testing::IsEmpty;
 using ::testing::MatchesRegex;
 using ::testing::SizeIs;
 
-const std::string CLI = QUORVANE_BINARY_DIR "/cli/quorvane-cli";
 const std::string READ_WORKBOOK = QUORVANE_TEST_DATA "/run/read_workbook.py";
 constexpr const char* HTTPS_HOSTS[] = {"www.alpha.edu.cn", "www.beta.edu.cn", "beta.edu.cn",
                                        "gamma.edu.cn", "search.test"};
-
-struct CommandResult {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -81,8 +68,8 @@ class CliRunTest : public ::testing::Test {
         quoted("subjectAltName=" + names) + " -keyout " + quoted((*dir_ / "key.pem").string()) +
         " -out " + quoted((*dir_ / "cert.pem").string()) + " 2>/dev/null";
     ASSERT_EQ(std::system(openssl.c_str()), 0) << "openssl could not make the test certificate";
-    https_ = new LoopbackSite((*dir_ / "cert.pem").string(), (*dir_ / "key.pem").string());
-    http_ = new LoopbackSite();
+    https_ = new LoopbackServer((*dir_ / "cert.pem").string(), (*dir_ / "key.pem").string());
+    http_ = new LoopbackServer();
     // Sites found by search always start at the https root, so the HTTPS server takes 443.
     https_->start(443);
     http_port_ = http_->start();
@@ -95,33 +82,37 @@ class CliRunTest : public ::testing::Test {
     delete dir_;
   }
 
-  CommandResult run_cli(const std::string& arguments, const std::string& input) {
-    const fs::path in = *dir_ / "input.txt", out = *dir_ / "stdout.txt", err = *dir_ / "stderr.txt";
-    std::ofstream(in, std::ios::binary) << input;
-    const std::string command = quoted(CLI) + " run " + arguments + " < " + quoted(in.string()) +
-                                " > " + quoted(out.string()) + " 2> " + quoted(err.string());
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out), read_file(err)};
+  static CommandResult run(std::vector<std::string> arguments, const std::string& input) {
+    arguments.insert(arguments.begin(), "run");
+    return run_cli(arguments, input);
   }
 
-  std::string network_options() {
-    std::string options =
-        "--cacert " + quoted((*dir_ / "cert.pem").string()) + " --search-base https://search.test";
+  std::vector<std::string> network_options() {
+    std::vector<std::string> options = {"--cacert", (*dir_ / "cert.pem").string(), "--search-base",
+                                        "https://search.test"};
     for (const char* host : HTTPS_HOSTS) {
-      options += " --resolve " + std::string(host) + ":443:127.0.0.1";
+      options.insert(options.end(), {"--resolve", std::string(host) + ":443:127.0.0.1"});
     }
-    return options + " --resolve www.gamma.edu.cn:" + std::to_string(http_port_) + ":127.0.0.1";
+    options.insert(options.end(),
+                   {"--resolve", "www.gamma.edu.cn:" + std::to_string(http_port_) + ":127.0.0.1"});
+    return options;
+  }
+
+  static std::vector<std::string> with(std::vector<std::string> first,
+                                       const std::vector<std::string>& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
   }
 
   static fs::path* dir_;
-  static LoopbackSite* https_;
-  static LoopbackSite* http_;
+  static LoopbackServer* https_;
+  static LoopbackServer* http_;
   static int http_port_;
 };
 
 fs::path* CliRunTest::dir_ = nullptr;
-LoopbackSite* CliRunTest::https_ = nullptr;
-LoopbackSite* CliRunTest::http_ = nullptr;
+LoopbackServer* CliRunTest::https_ = nullptr;
+LoopbackServer* CliRunTest::http_ = nullptr;
 int CliRunTest::http_port_ = 0;
 
 std::string result_list(const std::vector<std::pair<std::string, std::string>>& results) {
@@ -188,9 +179,9 @@ TEST_F(CliRunTest, FixtureBatchGivesExactLogRowsAndWorkbook) {
              {200, article_page("伽马中学运动会开幕", d5, "45")});
   const fs::path out_dir = *dir_ / "out";
 
-  const CommandResult result = run_cli(
-      "--rows --out " + quoted(out_dir.string()) + " " + network_options(),
-      "贝塔学院\nhttps://www.alpha.edu.cn/\n伽马中学 " + gamma + " https://gamma.edu.cn/\n");
+  const CommandResult result =
+      run(with({"--rows", "--out", out_dir.string()}, network_options()),
+          "贝塔学院\nhttps://www.alpha.edu.cn/\n伽马中学 " + gamma + " https://gamma.edu.cn/\n");
 
   ASSERT_EQ(result.exit_code, 0) << result.err;
   std::vector<std::string> messages;
@@ -277,9 +268,8 @@ TEST_F(CliRunTest, FailedRunExitsOneWithoutAPath) {
   const fs::path blocker = *dir_ / "not-a-folder";
   std::ofstream(blocker) << "x";
 
-  const CommandResult result =
-      run_cli("--out " + quoted((blocker / "sub").string()) + " " + network_options(),
-              "学校Z https://nowhere.edu.cn/\n");
+  const CommandResult result = run(with({"--out", (blocker / "sub").string()}, network_options()),
+                                   "学校Z https://nowhere.edu.cn/\n");
 
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_THAT(result.out, IsEmpty());
@@ -289,7 +279,7 @@ TEST_F(CliRunTest, FailedRunExitsOneWithoutAPath) {
 
 TEST_F(CliRunTest, DaysBeyondTheCalendarExitsOneBeforeAnyLogLine) {
   const CommandResult result =
-      run_cli("--days 5000000 --out " + quoted((*dir_ / "never").string()), "学校Z\n");
+      run({"--days", "5000000", "--out", (*dir_ / "never").string()}, "学校Z\n");
 
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_THAT(result.out, IsEmpty());
@@ -298,12 +288,13 @@ TEST_F(CliRunTest, DaysBeyondTheCalendarExitsOneBeforeAnyLogLine) {
   EXPECT_FALSE(fs::exists(*dir_ / "never"));
 }
 
-class CliRunArgumentsTest : public CliRunTest, public ::testing::WithParamInterface<std::string> {};
+class CliRunArgumentsTest : public CliRunTest,
+                            public ::testing::WithParamInterface<std::vector<std::string>> {};
 
 TEST_P(CliRunArgumentsTest, BadArgumentsExitTwoBeforeAnyFetch) {
   const size_t requests_before = https_->requests().size();
 
-  const CommandResult result = run_cli(GetParam(), "https://www.alpha.edu.cn/\n");
+  const CommandResult result = run(GetParam(), "https://www.alpha.edu.cn/\n");
 
   EXPECT_EQ(result.exit_code, 2) << result.err;
   EXPECT_THAT(result.out, IsEmpty());
@@ -311,12 +302,17 @@ TEST_P(CliRunArgumentsTest, BadArgumentsExitTwoBeforeAnyFetch) {
   EXPECT_EQ(https_->requests().size(), requests_before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, CliRunArgumentsTest,
-                         ::testing::Values("--days", "--days 1.5", "--days ten", "--max-pages 12x",
-                                           "--max-articles ''", "--days 99999999999999999999",
-                                           "--resolve www.alpha.edu.cn:443",
-                                           "--resolve www.alpha.edu.cn:x:127.0.0.1", "--verbose",
-                                           "a.txt b.txt"));
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CliRunArgumentsTest,
+    ::testing::Values(std::vector<std::string>{"--days"}, std::vector<std::string>{"--days", "1.5"},
+                      std::vector<std::string>{"--days", "ten"},
+                      std::vector<std::string>{"--max-pages", "12x"},
+                      std::vector<std::string>{"--max-articles", ""},
+                      std::vector<std::string>{"--days", "99999999999999999999"},
+                      std::vector<std::string>{"--resolve", "www.alpha.edu.cn:443"},
+                      std::vector<std::string>{"--resolve", "www.alpha.edu.cn:x:127.0.0.1"},
+                      std::vector<std::string>{"--verbose"},
+                      std::vector<std::string>{"a.txt", "b.txt"}));
 
 }  // namespace
 }  // namespace quorvane::testing

@@ -2,9 +2,8 @@
 
 #include <chrono>
 #include <ctime>
-#include <stdexcept>
 
-#include <httplib.h>
+#include "engine/platform/local_time.h"
 
 namespace quorvane::testing {
 
@@ -13,8 +12,7 @@ namespace {
 // "YYYY-MM-DD" of the local date `days_ago` days before today.
 std::string local_date(int days_ago) {
   const std::time_t now = std::time(nullptr) - static_cast<std::time_t>(days_ago) * 86400;
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = quorvane::local_tm(now);
   char text[16];
   std::strftime(text, sizeof text, "%Y-%m-%d", &local);
   return text;
@@ -28,32 +26,31 @@ std::string page(const std::string& title, const std::string& body) {
 }  // namespace
 
 FixtureSite::FixtureSite(std::string label, int article_count)
-    : label_(std::move(label)),
-      article_count_(article_count),
-      server_(std::make_unique<httplib::Server>()) {
+    : label_(std::move(label)), article_count_(article_count) {
   const auto article_link = [this](int n) {
     return "<li><a href=\"/info/" + std::to_string(1000 + n) + ".html\">" + article_title(n) +
            "</a><span>" + local_date(n) + "</span></li>";
   };
-  server_->Get("/", [this, article_link](const httplib::Request&, httplib::Response& response) {
-    ++requests_;
-    wait_while_held();
-    // A section link whose text and address do not also pass as an article link.
-    std::string body = "<div class=\"nav\"><a href=\"/xxgk/index\">信息公开</a></div><ul>";
-    for (int n = 1; n <= article_count_ / 2; ++n) body += article_link(n);
-    response.set_content(page(label_ + "首页", body + "</ul>"), "text/html; charset=utf-8");
-  });
-  server_->Get("/xxgk/index",
-               [this, article_link](const httplib::Request&, httplib::Response& response) {
-                 ++requests_;
-                 wait_while_held();
-                 std::string body = "<ul>";
-                 for (int n = article_count_ / 2 + 1; n <= article_count_; ++n) {
-                   body += article_link(n);
-                 }
-                 response.set_content(page("信息公开", body + "</ul>"), "text/html; charset=utf-8");
-               });
-  server_->Get(
+  server_.routes().Get(
+      "/", [this, article_link](const httplib::Request&, httplib::Response& response) {
+        ++requests_;
+        wait_while_held();
+        // A section link whose text and address do not also pass as an article link.
+        std::string body = "<div class=\"nav\"><a href=\"/xxgk/index\">信息公开</a></div><ul>";
+        for (int n = 1; n <= article_count_ / 2; ++n) body += article_link(n);
+        response.set_content(page(label_ + "首页", body + "</ul>"), "text/html; charset=utf-8");
+      });
+  server_.routes().Get(
+      "/xxgk/index", [this, article_link](const httplib::Request&, httplib::Response& response) {
+        ++requests_;
+        wait_while_held();
+        std::string body = "<ul>";
+        for (int n = article_count_ / 2 + 1; n <= article_count_; ++n) {
+          body += article_link(n);
+        }
+        response.set_content(page("信息公开", body + "</ul>"), "text/html; charset=utf-8");
+      });
+  server_.routes().Get(
       R"(/info/(\d+)\.html)", [this](const httplib::Request& request, httplib::Response& response) {
         ++requests_;
         wait_while_held();
@@ -67,15 +64,12 @@ FixtureSite::FixtureSite(std::string label, int article_count)
                                  "</div><p>正文内容。</p>";
         response.set_content(page(article_title(n), body), "text/html; charset=utf-8");
       });
-  port_ = server_->bind_to_any_port("127.0.0.1");
-  if (port_ <= 0) throw std::runtime_error("fixture site: no free port on 127.0.0.1");
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  port_ = server_.start();
 }
 
 FixtureSite::~FixtureSite() {
-  stopping_ = true;
-  server_->stop();
-  thread_.join();
+  held_ = false;
+  server_.stop();
 }
 
 std::string FixtureSite::home(const std::string& host) const {
@@ -88,7 +82,8 @@ std::string FixtureSite::article_title(int n) const {
 
 void FixtureSite::wait_while_held() const {
   // Short steps, so that stopping the server is never held up for long.
-  while (held_ && !stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  while (held_ && server_.pause(std::chrono::milliseconds(20))) {
+  }
 }
 
 }  // namespace quorvane::testing

@@ -4,13 +4,9 @@
 #pragma once
 
 #include <atomic>
-#include <memory>
 #include <string>
-#include <thread>
 
-namespace httplib {
-class Server;
-}
+#include "loopback_server.h"
 
 namespace quorvane::testing {
 
@@ -37,11 +33,9 @@ class FixtureSite {
 
   std::string label_;
   int article_count_;
-  std::unique_ptr<httplib::Server> server_;
-  std::thread thread_;
+  LoopbackServer server_;
   int port_ = 0;
   std::atomic<bool> held_{false};
-  std::atomic<bool> stopping_{false};
   std::atomic<int> requests_{0};
 };
 

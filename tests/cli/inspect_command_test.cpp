@@ -1,15 +1,14 @@
 // The inspect command, run as the built program: files, encodings, a page served on 127.0.0.1,
 // and argument mistakes.
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <sys/wait.h>
 
-#include <chrono>
-#include <cstdio>
+#include <sstream>
 #include <string>
-#include <thread>
+#include <vector>
 
+#include "command_runner.h"
 #include "engine/core/records.h"
+#include "loopback_server.h"
 
 namespace quorvane {
 namespace {
@@ -19,21 +18,13 @@ struct CliRun {
   std::string out;  // standard output, then standard error
 };
 
+// `arguments` are separated by single spaces (none of them holds one).
 CliRun run_cli(const std::string& arguments) {
-  // The command must reach the test's own server directly, whatever proxy the machine names.
-  const std::string command =
-      "env -u http_proxy -u HTTP_PROXY -u https_proxy -u HTTPS_PROXY "
-      "-u all_proxy -u ALL_PROXY " +
-      std::string(QUORVANE_BINARY_DIR) + "/cli/quorvane-cli inspect " + arguments + " 2>&1";
-  CliRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  size_t got = 0;
-  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
-  int status = pclose(pipe);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  std::vector<std::string> words = {"inspect"};
+  std::istringstream in(arguments);
+  for (std::string word; in >> word;) words.push_back(word);
+  const testing::CommandResult result = testing::run_cli(words);
+  return {result.exit_code, result.out + result.err};
 }
 
 std::string fixture(const std::string& name) {
@@ -119,30 +110,21 @@ TEST(InspectCommand, ArgumentMistakesAndUnreadableFiles) {
 class LocalSite : public ::testing::Test {
  protected:
   void SetUp() override {
-    server_.Get("/start", [](const httplib::Request&, httplib::Response& res) {
+    server_.routes().Get("/start", [](const httplib::Request&, httplib::Response& res) {
       res.set_redirect("/moved/page.htm");
     });
-    server_.Get("/moved/page.htm", [](const httplib::Request&, httplib::Response& res) {
+    server_.routes().Get("/moved/page.htm", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(
           "<title>校园新闻</title><h1>校园新闻列表页面</h1><a href='tzgg/'>通知公告</a>"
           "<a href='a/1.htm'>学校召开教学工作会议</a><a href='http://other.cn/2.htm'>外站新闻</a>",
           "text/html; charset=utf-8");
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    // A stop() that comes before the loop runs is lost, and join() would then wait forever.
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  void TearDown() override { stop_server(); }
-  void stop_server() {
-    server_.stop();
-    if (thread_.joinable()) thread_.join();
+    port_ = server_.start();
   }
   std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
-  httplib::Server server_;
+  testing::LoopbackServer server_;
   int port_ = 0;
-  std::thread thread_;
 };
 
 TEST_F(LocalSite, FetchedPageResolvesLinksAgainstTheRequestedAddress) {
@@ -157,7 +139,7 @@ TEST_F(LocalSite, FetchedPageResolvesLinksAgainstTheRequestedAddress) {
 }
 
 TEST_F(LocalSite, UnreachablePageFailsWithTheFetchError) {
-  stop_server();
+  server_.stop();
   CliRun run = run_cli(base() + "/start");
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_TRUE(contains(run.out, "cannot fetch " + base() + "/start | ")) << run.out;

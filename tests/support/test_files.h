@@ -1,0 +1,16 @@
+// Reading test data and the outputs of programs under test.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace quorvane::testing {
+
+// The bytes of a file under the tests' data folder. Throws std::runtime_error naming the file
+// when it cannot be read.
+std::string read_test_file(const std::string& relative_path);
+
+// The bytes of any file; "" when it cannot be read.
+std::string read_file(const std::filesystem::path& path);
+
+}  // namespace quorvane::testing
