@@ -8,14 +8,27 @@
 
 namespace quorvane::cli {
 
+namespace {
+
+const CommandSpec ENTRIES = {
+    "entries",
+    "usage: quorvane-cli entries [FILE|-]\n"
+    "\n"
+    "Prints, as JSON, the entries (school name and given addresses) that a run would make of the\n"
+    "input text in FILE, or of standard input when FILE is - or missing.\n",
+    {},
+    0,
+    1,
+    "FILE"};
+
+}  // namespace
+
 int cmd_entries(const Args& args) {
-  if (args.size() > 1)
-    return usage_error("entries takes at most one FILE (or - for standard input)");
-  if (!args.empty() && args[0].size() > 1 && args[0][0] == '-') {
-    return usage_error("entries: unknown option " + args[0]);
-  }
+  CommandStart start = start_command(ENTRIES, args);
+  if (!start.command) return start.exit_code;
+  const std::vector<std::string>& operands = start.command->operands;
   std::string text, error;
-  if (!read_input(args.empty() ? "-" : args[0], text, error)) {
+  if (!read_input(operands.empty() ? "-" : operands[0], text, error)) {
     std::fprintf(stderr, "quorvane-cli: %s\n", error.c_str());
     return 1;
   }

@@ -12,43 +12,18 @@ namespace quorvane::cli {
 
 namespace {
 
-constexpr const char* FETCH_USAGE =
+const CommandSpec FETCH = {
+    "fetch",
     "usage: quorvane-cli fetch URL [--cacert FILE] [--resolve HOST:PORT:ADDRESS]...\n"
     "\n"
     "Prints the page's text as the tool decodes it; status, final address and encoding go to\n"
     "standard error. Exit code 1 when the page cannot be fetched (the reason on standard error).\n"
     "  --cacert FILE                 trust the certificates in FILE instead of the default ones\n"
-    "  --resolve HOST:PORT:ADDRESS   connect to ADDRESS for HOST:PORT (repeatable)\n";
-
-struct FetchArgs {
-  std::string url;
-  HttpOptions options;
-};
-
-// The problem with the arguments, or "" when they are usable.
-std::string parse_fetch_args(const Args& args, FetchArgs& out) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--cacert" || arg == "--resolve") {
-      if (i + 1 >= args.size()) return "fetch: " + arg + " needs a value";
-      const std::string& value = args[++i];
-      if (arg == "--cacert") {
-        out.options.ca_file = value;
-      } else if (is_resolve_entry(value)) {
-        out.options.resolve.push_back(value);
-      } else {
-        return "fetch: --resolve wants HOST:PORT:ADDRESS, got " + value;
-      }
-    } else if (arg.starts_with("--")) {
-      return "fetch: unknown option " + arg;
-    } else if (out.url.empty()) {
-      out.url = arg;
-    } else {
-      return "fetch: give one URL only";
-    }
-  }
-  return out.url.empty() ? "fetch: no URL given" : "";
-}
+    "  --resolve HOST:PORT:ADDRESS   connect to ADDRESS for HOST:PORT (repeatable)\n",
+    {{"--cacert", OptionSpec::Kind::value}, {"--resolve", OptionSpec::Kind::repeated_value}},
+    1,
+    1,
+    "URL"};
 
 void print_page_facts(const FetchedPage& page) {
   std::fprintf(stderr, "status: %ld\n", page.status);
@@ -67,23 +42,26 @@ void print_page_facts(const FetchedPage& page) {
 }  // namespace
 
 int cmd_fetch(const Args& args) {
-  if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
-    std::fputs(FETCH_USAGE, stdout);
-    return 0;
-  }
-  FetchArgs parsed;
-  if (const std::string problem = parse_fetch_args(args, parsed); !problem.empty()) {
-    return usage_error(problem);
+  CommandStart start = start_command(FETCH, args);
+  if (!start.command) return start.exit_code;
+  const ParsedCommand& command = *start.command;
+  HttpOptions options;
+  options.ca_file = command.value("--cacert").value_or("");
+  for (const std::string& entry : command.values("--resolve")) {
+    if (!is_resolve_entry(entry)) {
+      return usage_error(FETCH, "--resolve wants HOST:PORT:ADDRESS, got " + entry);
+    }
+    options.resolve.push_back(entry);
   }
   try {
-    SimpleHttp http(parsed.options);
-    const FetchedPage page = http.fetch(parsed.url);
+    SimpleHttp http(options);
+    const FetchedPage page = http.fetch(command.operands[0]);
     std::fwrite(page.body.text.data(), 1, page.body.text.size(), stdout);
     std::fflush(stdout);
     print_page_facts(page);
     return 0;
   } catch (const std::invalid_argument& error) {
-    return usage_error(std::string("fetch: ") + error.what());
+    return usage_error(FETCH, error.what());
   } catch (const FetchError& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;

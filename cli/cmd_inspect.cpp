@@ -15,11 +15,27 @@
 #include "engine/fetch/simple_http.h"
 #include "engine/page/article_reading.h"
 #include "engine/page/page_links.h"
+#include "engine/platform/utf8_path.h"
 #include "engine/run/crawl_records.h"
 
 namespace quorvane::cli {
 
 namespace {
+
+const CommandSpec INSPECT = {
+    "inspect",
+    "usage: quorvane-cli inspect FILE|URL [--base URL] [--encoding NAME]\n"
+    "\n"
+    "Prints, as JSON, what the tool reads from one page: title, date, view count, the status an\n"
+    "article record would get, and, when the page's address is known (a URL, or --base), the\n"
+    "section links and article candidates a crawl would take from it.\n"
+    "  --base URL        the address a FILE was saved from (links resolve against it)\n"
+    "  --encoding NAME   decode a FILE with this encoding (utf-8, gbk, big5, ...) instead of\n"
+    "                    guessing it as the crawler does for a page without a charset\n",
+    {{"--base", OptionSpec::Kind::value}, {"--encoding", OptionSpec::Kind::value}},
+    1,
+    1,
+    "FILE or URL"};
 
 struct InspectArgs {
   std::string target;
@@ -32,28 +48,6 @@ bool is_web_address(const std::string& text) {
   return lower.starts_with("http://") || lower.starts_with("https://");
 }
 
-// Parses the arguments; on a mistake returns the message for usage_error.
-std::optional<std::string> parse_args(const Args& args, InspectArgs& out) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--base" || arg == "--encoding") {
-      if (i + 1 >= args.size()) return "inspect: " + arg + " needs a value";
-      (arg == "--base" ? out.base : out.encoding) = args[++i];
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return "inspect: unknown option " + arg;
-    } else if (!out.target.empty()) {
-      return "inspect takes one FILE or URL";
-    } else {
-      out.target = arg;
-    }
-  }
-  if (out.target.empty()) return "inspect needs a FILE or URL";
-  if (out.encoding && is_web_address(out.target)) {
-    return "inspect: --encoding applies to files; a fetched page is decoded as the crawler does";
-  }
-  return std::nullopt;
-}
-
 struct LoadedPage {
   std::string text;
   std::string encoding;
@@ -64,7 +58,7 @@ struct LoadedPage {
 
 // Reads and decodes a file: by the given encoding, or as a fetched body without a charset.
 bool load_file(const InspectArgs& args, LoadedPage& page, std::string& error) {
-  std::ifstream in(args.target, std::ios::binary);
+  std::ifstream in(path_from_utf8(args.target), std::ios::binary);
   if (!in) {
     error = "cannot open " + args.target;
     return false;
@@ -132,8 +126,14 @@ std::string crawl_view(const PageTree& tree, const std::string& address) {
 }  // namespace
 
 int cmd_inspect(const Args& args) {
-  InspectArgs parsed;
-  if (auto mistake = parse_args(args, parsed)) return usage_error(*mistake);
+  CommandStart start = start_command(INSPECT, args);
+  if (!start.command) return start.exit_code;
+  const InspectArgs parsed{start.command->operands[0], start.command->value("--base"),
+                           start.command->value("--encoding")};
+  if (parsed.encoding && is_web_address(parsed.target)) {
+    return usage_error(
+        INSPECT, "--encoding applies to files; a fetched page is decoded as the crawler does");
+  }
 
   const bool fetched = is_web_address(parsed.target);
   LoadedPage page;

@@ -16,13 +16,11 @@
 namespace quorvane::cli {
 
 int cmd_run(const Args& args) {
+  CommandStart start = start_command(RUN_COMMAND, args);
+  if (!start.command) return start.exit_code;
   RunOptions options;
   std::string error;
-  if (!parse_run_options(args, options, error)) return usage_error(error);
-  if (options.help) {
-    std::fputs(RUN_USAGE, stdout);
-    return 0;
-  }
+  if (!read_run_options(*start.command, options, error)) return usage_error(RUN_COMMAND, error);
 
   std::string text;
   if (!read_input(options.input, text, error)) {
@@ -31,9 +29,7 @@ int cmd_run(const Args& args) {
   }
   const std::vector<InputEntry> entries = parse_input_entries(text);
   if (entries.empty()) {
-    std::fputs("quorvane-cli: run: the input holds no school (one name or address per line)\n",
-               stderr);
-    return 2;
+    return usage_error(RUN_COMMAND, "the input holds no school (one name or address per line)");
   }
 
   HttpOptions http_options;

@@ -77,8 +77,8 @@ std::optional<ParsedCommand> parse_command(const CommandSpec& spec, const Args& 
   }
   if (parsed.operands.size() > spec.max_operands) {
     error = spec.max_operands == 0 ? "takes no " + std::string(spec.operand_name)
-                                   : "takes one " + std::string(spec.operand_name) +
-                                         ", got \"" + parsed.operands.back() + "\" as well";
+                                   : "takes one " + std::string(spec.operand_name) + ", got \"" +
+                                         parsed.operands.back() + "\" as well";
     return std::nullopt;
   }
   return parsed;

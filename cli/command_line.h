@@ -41,8 +41,7 @@ class ParsedCommand {
   std::vector<std::string> values(std::string_view name) const;
 
  private:
-  friend std::optional<ParsedCommand> parse_command(const CommandSpec&, const Args&,
-                                                    std::string&);
+  friend std::optional<ParsedCommand> parse_command(const CommandSpec&, const Args&, std::string&);
   std::map<std::string, std::vector<std::string>, std::less<>> given_;
 };
 

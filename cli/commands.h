@@ -2,19 +2,13 @@
 // process exit code: 0 success, 1 failure, 2 bad arguments.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "cli/command_line.h"
 
 namespace quorvane::cli {
-
-using Args = std::vector<std::string>;
 
 int cmd_entries(const Args& args);
 int cmd_fetch(const Args& args);
 int cmd_inspect(const Args& args);
 int cmd_run(const Args& args);
-
-// Prints "quorvane-cli: {message}" and the usage text to standard error; returns 2.
-int usage_error(const std::string& message);
 
 }  // namespace quorvane::cli

@@ -4,6 +4,8 @@
 #include <iostream>
 #include <iterator>
 
+#include "engine/platform/utf8_path.h"
+
 namespace quorvane::cli {
 
 bool read_input(const std::string& source, std::string& text, std::string& error) {
@@ -11,7 +13,7 @@ bool read_input(const std::string& source, std::string& text, std::string& error
     text.assign(std::istreambuf_iterator<char>(std::cin), {});
     return true;
   }
-  std::ifstream in(source, std::ios::binary);
+  std::ifstream in(path_from_utf8(source), std::ios::binary);
   if (!in) {
     error = "cannot open input file " + source;
     return false;

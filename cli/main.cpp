@@ -3,6 +3,8 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "engine/core/settings.h"
+#include "engine/platform/program_arguments.h"
 
 namespace quorvane::cli {
 
@@ -10,28 +12,29 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: quorvane-cli COMMAND [ARGS]\n"
+    "       quorvane-cli --version\n"
     "\n"
-    "commands:\n"
+    "commands (each answers --help):\n"
     "  entries [FILE|-]       print the entries a run would make of an input text, as JSON\n"
     "  fetch URL              print one page as the tool decodes it\n"
-    "  inspect FILE|URL [--base URL] [--encoding NAME]\n"
-    "                         print what the tool reads from one page, as JSON\n"
-    "  run [FILE|-] [options] collect without a window; see `quorvane-cli run --help`\n";
+    "  inspect FILE|URL       print what the tool reads from one page, as JSON\n"
+    "  run [FILE|-]           collect without a window\n";
 
-}  // namespace
-
-int usage_error(const std::string& message) {
+int main_usage_error(const std::string& message) {
   std::fprintf(stderr, "quorvane-cli: %s\n\n%s", message.c_str(), USAGE);
   return 2;
 }
+
+}  // namespace
 
 }  // namespace quorvane::cli
 
 int main(int argc, char** argv) {
   using namespace quorvane::cli;
-  if (argc < 2) return usage_error("no command given");
-  const std::string command = argv[1];
-  const Args args(argv + 2, argv + argc);
+  const Args all = quorvane::utf8_arguments(argc, argv);
+  if (all.empty()) return main_usage_error("no command given");
+  const std::string& command = all[0];
+  const Args args(all.begin() + 1, all.end());
   if (command == "entries") return cmd_entries(args);
   if (command == "fetch") return cmd_fetch(args);
   if (command == "inspect") return cmd_inspect(args);
@@ -40,5 +43,9 @@ int main(int argc, char** argv) {
     std::fputs(USAGE, stdout);
     return 0;
   }
-  return usage_error("unknown command: " + command);
+  if (command == "--version" || command == "-V") {
+    std::printf("quorvane-cli %s\n", std::string(quorvane::APP_VERSION).c_str());
+    return 0;
+  }
+  return main_usage_error("unknown command: " + command);
 }

@@ -1,6 +1,8 @@
 #include "cli/run_options.h"
 
 #include <charconv>
+#include <iterator>
+#include <optional>
 
 #include "engine/core/settings.h"
 #include "engine/fetch/simple_http.h"
@@ -9,7 +11,7 @@
 
 namespace quorvane::cli {
 
-const char* const RUN_USAGE =
+const char RUN_USAGE[] =
     "usage: quorvane-cli run [FILE|-] [options]\n"
     "\n"
     "Collects recent articles for the schools in FILE (standard input when FILE is - or\n"
@@ -40,99 +42,54 @@ bool parse_whole_number(const std::string& text, long long& value) {
 
 namespace {
 
-// Splits "--name=value" into name and value; a bare "--name" keeps its value in the next
-// argument.
-struct OptionArg {
-  std::string name;
-  std::string value;
-  bool inline_value = false;
-};
-
-OptionArg split_option(const std::string& arg) {
-  const size_t eq = arg.find('=');
-  if (eq == std::string::npos) return {arg, {}, false};
-  return {arg.substr(0, eq), arg.substr(eq + 1), true};
-}
-
-bool is_number_option(const std::string& name) {
-  return name == "--days" || name == "--max-articles" || name == "--max-pages";
-}
-
-bool is_text_option(const std::string& name) {
-  return name == "--out" || name == "--search-base" || name == "--resolve" || name == "--cacert";
-}
-
-bool apply_value(const std::string& name, const std::string& value, RunOptions& options,
-                 std::string& error) {
-  if (is_number_option(name)) {
-    long long number = 0;
-    if (!parse_whole_number(value, number)) {
-      error = "run: " + name + " needs a whole number, got \"" + value + "\"";
-      return false;
-    }
-    (name == "--days"           ? options.settings.days
-     : name == "--max-articles" ? options.settings.max_articles
-                                : options.settings.max_pages) = number;
-    return true;
-  }
-  if (name == "--resolve") {
-    if (!is_resolve_entry(value)) {
-      error = "run: --resolve needs HOST:PORT:ADDRESS, got \"" + value + "\"";
-      return false;
-    }
-    options.resolve.push_back(value);
-    return true;
-  }
-  if (value.empty()) {
-    error = "run: " + name + " needs a value";
-    return false;
-  }
-  (name == "--out"           ? options.out_dir
-   : name == "--search-base" ? options.search_base
-                             : options.ca_file) = value;
-  return true;
-}
+constexpr std::string_view NUMBER_OPTIONS[] = {"--days", "--max-articles", "--max-pages"};
 
 }  // namespace
 
-bool parse_run_options(const Args& args, RunOptions& options, std::string& error) {
+const CommandSpec RUN_COMMAND = {"run",
+                                 RUN_USAGE,
+                                 {{"--days", OptionSpec::Kind::value},
+                                  {"--max-articles", OptionSpec::Kind::value},
+                                  {"--max-pages", OptionSpec::Kind::value},
+                                  {"--out", OptionSpec::Kind::value},
+                                  {"--search-base", OptionSpec::Kind::value},
+                                  {"--resolve", OptionSpec::Kind::repeated_value},
+                                  {"--cacert", OptionSpec::Kind::value},
+                                  {"--rows", OptionSpec::Kind::flag}},
+                                 0,
+                                 1,
+                                 "FILE"};
+
+bool read_run_options(const ParsedCommand& command, RunOptions& options, std::string& error) {
   options.settings = RunSettings{};
-  options.out_dir = default_output_dir();
-  options.search_base = std::string(SEARCH_BASE);
-  bool input_given = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "-h" || arg == "--help") {
-      options.help = true;
-      return true;
-    }
-    if (arg == "--rows") {
-      options.rows = true;
-      continue;
-    }
-    if (arg.size() > 1 && arg[0] == '-') {
-      OptionArg option = split_option(arg);
-      if (!is_number_option(option.name) && !is_text_option(option.name)) {
-        error = "run: unknown option " + arg;
-        return false;
-      }
-      if (!option.inline_value) {
-        if (i + 1 >= args.size()) {
-          error = "run: " + option.name + " needs a value";
-          return false;
-        }
-        option.value = args[++i];
-      }
-      if (!apply_value(option.name, option.value, options, error)) return false;
-      continue;
-    }
-    if (input_given) {
-      error = "run: more than one input FILE given";
+  long long* const numbers[] = {&options.settings.days, &options.settings.max_articles,
+                                &options.settings.max_pages};
+  for (size_t i = 0; i < std::size(NUMBER_OPTIONS); ++i) {
+    const std::optional<std::string> text = command.value(NUMBER_OPTIONS[i]);
+    if (text && !parse_whole_number(*text, *numbers[i])) {
+      error = std::string(NUMBER_OPTIONS[i]) + " needs a whole number, got \"" + *text + "\"";
       return false;
     }
-    options.input = arg;
-    input_given = true;
   }
+  for (const std::string& entry : command.values("--resolve")) {
+    if (!is_resolve_entry(entry)) {
+      error = "--resolve needs HOST:PORT:ADDRESS, got \"" + entry + "\"";
+      return false;
+    }
+    options.resolve.push_back(entry);
+  }
+  const std::string_view text_options[] = {"--out", "--search-base", "--cacert"};
+  std::string* const texts[] = {&options.out_dir, &options.search_base, &options.ca_file};
+  for (size_t i = 0; i < std::size(text_options); ++i) {
+    const std::optional<std::string> text = command.value(text_options[i]);
+    if (text && text->empty()) {
+      error = std::string(text_options[i]) + " needs a value";
+      return false;
+    }
+    if (text) *texts[i] = *text;
+  }
+  options.rows = command.flag("--rows");
+  options.input = command.operands.empty() ? "-" : command.operands[0];
   return true;
 }
 

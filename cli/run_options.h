@@ -4,27 +4,30 @@
 #include <string>
 #include <vector>
 
-#include "cli/commands.h"
+#include "cli/command_line.h"
+#include "engine/run/collection_engine.h"
 #include "engine/run/run_settings.h"
+#include "export/write_output.h"
 
 namespace quorvane::cli {
 
 struct RunOptions {
   std::string input = "-";  // a file, or "-" for standard input
   RunSettings settings;
-  std::string out_dir;
-  std::string search_base;
+  std::string out_dir = default_output_dir();
+  std::string search_base = std::string(SEARCH_BASE);
   std::vector<std::string> resolve;  // "HOST:PORT:ADDRESS"
   std::string ca_file;
   bool rows = false;
-  bool help = false;
 };
 
-extern const char* const RUN_USAGE;
+extern const char RUN_USAGE[];
+// The options of `run`, in the one shape of every sub-command.
+extern const CommandSpec RUN_COMMAND;
 
-// Fills `options` from the arguments after "run", starting from the defaults. False with a
-// message in `error` for an unknown option, a missing or malformed value, or a second input.
-bool parse_run_options(const Args& args, RunOptions& options, std::string& error);
+// Fills `options` from a parsed `run` command over the defaults already in `options` (the
+// output folder and search base). False with a message in `error` for a malformed value.
+bool read_run_options(const ParsedCommand& command, RunOptions& options, std::string& error);
 
 // A whole number in decimal, optionally signed, with nothing else around it.
 bool parse_whole_number(const std::string& text, long long& value);

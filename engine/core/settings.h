@@ -5,7 +5,9 @@
 
 namespace quorvane {
 
-inline constexpr std::string_view APP_TITLE = "Quorvane v1.2.1";
+// The version is defined once, in the project's CMakeLists.txt.
+inline constexpr std::string_view APP_VERSION = QUORVANE_VERSION;
+inline constexpr std::string_view APP_TITLE = "Quorvane v" QUORVANE_VERSION;
 inline constexpr int DEFAULT_DAYS = 30;
 inline constexpr int DEFAULT_MAX_ARTICLES = 80;
 inline constexpr int DEFAULT_MAX_PAGES = 12;
