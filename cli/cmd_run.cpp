@@ -1,6 +1,4 @@
 // `quorvane-cli run [FILE|-]`: a whole collection run without a window.
-#include <unistd.h>
-
 #include <cstdio>
 #include <memory>
 
@@ -10,6 +8,7 @@
 #include "cli/run_options.h"
 #include "engine/core/input_entries.h"
 #include "engine/fetch/simple_http.h"
+#include "engine/platform/terminal.h"
 #include "engine/run/collection_engine.h"
 #include "session/run_session.h"
 
@@ -43,7 +42,7 @@ int cmd_run(const Args& args) {
     return 1;
   }
 
-  ConsoleObserver console(options.rows, isatty(STDERR_FILENO) != 0);
+  ConsoleObserver console(options.rows, stderr_is_terminal());
   CollectionEngine engine(*http, console, options.search_base);
   worker_collect(engine, entries, options.settings, [&options] { return options.out_dir; });
   console.clear_progress();
