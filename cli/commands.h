@@ -13,6 +13,7 @@ int cmd_entries(const Args& args);
 int cmd_fetch(const Args& args);
 int cmd_inspect(const Args& args);
 int cmd_run(const Args& args);
+int cmd_score(const Args& args);
 
 // Prints "quorvane-cli: {message}" and the usage text to standard error; returns 2.
 int usage_error(const std::string& message);

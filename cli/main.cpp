@@ -16,7 +16,9 @@ constexpr const char* USAGE =
     "  fetch URL              print one page as the tool decodes it\n"
     "  inspect FILE|URL [--base URL] [--encoding NAME]\n"
     "                         print what the tool reads from one page, as JSON\n"
-    "  run [FILE|-] [options] collect without a window; see `quorvane-cli run --help`\n";
+    "  run [FILE|-] [options] collect without a window; see `quorvane-cli run --help`\n"
+    "  score MANIFEST.tsv [--exact-rules]\n"
+    "                         compare the reading of saved articles with a person's reading\n";
 
 }  // namespace
 
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
   if (command == "fetch") return cmd_fetch(args);
   if (command == "inspect") return cmd_inspect(args);
   if (command == "run") return cmd_run(args);
+  if (command == "score") return cmd_score(args);
   if (command == "-h" || command == "--help" || command == "help") {
     std::fputs(USAGE, stdout);
     return 0;

@@ -1,0 +1,347 @@
+#include "engine/page/reading/page_lines.h"
+
+#include <algorithm>
+#include <array>
+
+#include <gumbo.h>
+
+#include "engine/core/text_helpers.h"
+#include "engine/core/unicode_text.h"
+#include "engine/page/gumbo_nodes.h"
+
+namespace quorvane {
+
+namespace {
+
+bool is_block_tag(GumboTag tag) {
+  switch (tag) {
+    case GUMBO_TAG_ADDRESS:
+    case GUMBO_TAG_ARTICLE:
+    case GUMBO_TAG_ASIDE:
+    case GUMBO_TAG_BLOCKQUOTE:
+    case GUMBO_TAG_BODY:
+    case GUMBO_TAG_CENTER:
+    case GUMBO_TAG_DD:
+    case GUMBO_TAG_DIV:
+    case GUMBO_TAG_DL:
+    case GUMBO_TAG_DT:
+    case GUMBO_TAG_FIELDSET:
+    case GUMBO_TAG_FIGCAPTION:
+    case GUMBO_TAG_FIGURE:
+    case GUMBO_TAG_FOOTER:
+    case GUMBO_TAG_FORM:
+    case GUMBO_TAG_H1:
+    case GUMBO_TAG_H2:
+    case GUMBO_TAG_H3:
+    case GUMBO_TAG_H4:
+    case GUMBO_TAG_H5:
+    case GUMBO_TAG_H6:
+    case GUMBO_TAG_HEADER:
+    case GUMBO_TAG_HR:
+    case GUMBO_TAG_LI:
+    case GUMBO_TAG_MAIN:
+    case GUMBO_TAG_NAV:
+    case GUMBO_TAG_OL:
+    case GUMBO_TAG_P:
+    case GUMBO_TAG_PRE:
+    case GUMBO_TAG_SECTION:
+    case GUMBO_TAG_TABLE:
+    case GUMBO_TAG_TBODY:
+    case GUMBO_TAG_TD:
+    case GUMBO_TAG_TH:
+    case GUMBO_TAG_TR:
+    case GUMBO_TAG_UL:
+    case GUMBO_TAG_BR:
+    case GUMBO_TAG_TITLE:
+    case GUMBO_TAG_HEAD:
+    case GUMBO_TAG_HTML:
+    case GUMBO_TAG_CAPTION:
+    case GUMBO_TAG_OPTION:
+    case GUMBO_TAG_SELECT:
+    case GUMBO_TAG_MARQUEE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int heading_level_of(GumboTag tag) {
+  switch (tag) {
+    case GUMBO_TAG_H1:
+      return 1;
+    case GUMBO_TAG_H2:
+      return 2;
+    case GUMBO_TAG_H3:
+      return 3;
+    case GUMBO_TAG_H4:
+      return 4;
+    case GUMBO_TAG_H5:
+      return 5;
+    case GUMBO_TAG_H6:
+      return 6;
+    default:
+      return 0;
+  }
+}
+
+std::string attribute_of(const GumboNode* element, const char* name) {
+  const GumboAttribute* attr = gumbo_get_attribute(&element->v.element.attributes, name);
+  return attr == nullptr ? std::string() : std::string(attr->value);
+}
+
+std::string ascii_lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// The words of an element's class and id, lower-cased: "js-article-viewCount side_bar" gives
+// js, article, view, count, side, bar. camelCase splits too, so "leftNav" gives left and nav.
+std::vector<std::string> name_words(const GumboNode* element) {
+  std::vector<std::string> words;
+  for (const char* attribute : {"class", "id"}) {
+    const std::string raw = attribute_of(element, attribute);
+    std::string word;
+    auto flush = [&] {
+      if (!word.empty()) words.push_back(ascii_lower(word));
+      word.clear();
+    };
+    for (size_t i = 0; i < raw.size(); ++i) {
+      const char c = raw[i];
+      const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+      if (!alnum) {
+        flush();
+        continue;
+      }
+      if (c >= 'A' && c <= 'Z' && i > 0 && raw[i - 1] >= 'a' && raw[i - 1] <= 'z') flush();
+      word += c;
+    }
+    flush();
+  }
+  return words;
+}
+
+bool contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+// Words that name the frame of a page wherever they stand in a class or id word.
+constexpr std::array<std::string_view, 14> CHROME_PARTS = {
+    "nav",     "menu",   "sidebar", "crumb",   "footer",     "copyright", "recommend",
+    "related", "relate", "paihang", "tuijian", "friendlink", "marquee",   "toolbar"};
+// Words that name it only as a whole word (as parts they occur in unrelated names).
+constexpr std::array<std::string_view, 12> CHROME_WORDS = {"side", "foot",  "hot",    "rank",
+                                                           "top",  "logo",  "banner", "header",
+                                                           "head", "links", "share",  "position"};
+
+bool chrome_by_name(const GumboNode* element) {
+  for (const std::string& word : name_words(element)) {
+    for (std::string_view part : CHROME_PARTS) {
+      if (contains(word, part)) return true;
+    }
+    for (std::string_view whole : CHROME_WORDS) {
+      if (word == whole) return true;
+    }
+    // "leftside", "rside", "sidenews": a word that begins or ends with "side" but is not "inside".
+    if ((word.starts_with("side") || word.ends_with("side")) && !word.ends_with("inside")) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool title_by_name(const GumboNode* element) {
+  for (const std::string& word : name_words(element)) {
+    if (contains(word, "tit") || contains(word, "headline") || word == "bt") return true;
+  }
+  return false;
+}
+
+bool count_by_name(const GumboNode* element) {
+  for (const std::string& word : name_words(element)) {
+    if (contains(word, "view") || contains(word, "click") || word == "hits" || word == "hit" ||
+        contains(word, "visit")) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool hidden_by_style(const GumboNode* element) {
+  if (gumbo_get_attribute(&element->v.element.attributes, "hidden") != nullptr) return true;
+  const std::string style = without_space(ascii_lower(attribute_of(element, "style")));
+  return contains(style, "display:none") || contains(style, "visibility:hidden");
+}
+
+bool inside_article(const GumboNode* node) {
+  for (const GumboNode* up = node->parent; up != nullptr; up = up->parent) {
+    if (is_element_node(up) &&
+        (up->v.element.tag == GUMBO_TAG_ARTICLE || up->v.element.tag == GUMBO_TAG_MAIN)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+size_t visible_chars(std::string_view text) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (!is_space(next_code_point(text, i))) ++count;
+  }
+  return count;
+}
+
+// What an open element passes on to the text inside it.
+struct Context {
+  bool chrome = false;
+  bool hidden = false;
+  int link_depth = 0;
+  int bold_depth = 0;
+  int heading = 0;
+  int title_budget = 0;  // levels below a title-named element that still count as marked
+  int count_budget = 0;  // the same for an element named as a view count
+};
+
+class LineBuilder {
+ public:
+  void add_piece(std::string_view piece, const Context& context, const GumboNode* block) {
+    if (pieces_.empty()) {
+      first_context_ = context;
+      block_ = block;
+    }
+    const size_t chars = visible_chars(piece);
+    chars_ += chars;
+    if (context.link_depth > 0) link_chars_ += chars;
+    if (context.bold_depth > 0) bold_chars_ += chars;
+    if (context.title_budget > 0) title_marked_ = true;
+    if (context.count_budget > 0) count_named_ = true;
+    pieces_.emplace_back(piece);
+  }
+
+  void flush(std::vector<PageLine>& lines) {
+    if (pieces_.empty()) return;
+    std::string joined;
+    for (const std::string& piece : pieces_) {
+      if (!joined.empty()) joined += ' ';
+      joined += piece;
+    }
+    PageLine line;
+    line.text = clean_text(joined);
+    line.chars = chars_;
+    line.link_chars = link_chars_;
+    line.block = PageNode(block_);
+    line.heading_level = first_context_.heading;
+    line.title_marked = title_marked_;
+    line.emphasised = bold_chars_ == chars_;
+    line.in_chrome = first_context_.chrome;
+    line.hidden = first_context_.hidden;
+    line.count_named = count_named_;
+    if (chars_ > 0) lines.push_back(std::move(line));
+    pieces_.clear();
+    chars_ = link_chars_ = bold_chars_ = 0;
+    title_marked_ = count_named_ = false;
+  }
+
+ private:
+  std::vector<std::string> pieces_;
+  Context first_context_;
+  const GumboNode* block_ = nullptr;
+  size_t chars_ = 0;
+  size_t link_chars_ = 0;
+  size_t bold_chars_ = 0;
+  bool title_marked_ = false;
+  bool count_named_ = false;
+};
+
+Context enter(const GumboNode* element, const Context& outer) {
+  Context inner = outer;
+  const GumboTag tag = element->v.element.tag;
+  if (!inner.chrome) inner.chrome = is_chrome_element(PageNode(element));
+  if (!inner.hidden) inner.hidden = hidden_by_style(element);
+  if (tag == GUMBO_TAG_A) ++inner.link_depth;
+  if (tag == GUMBO_TAG_B || tag == GUMBO_TAG_STRONG) ++inner.bold_depth;
+  if (int level = heading_level_of(tag); level > 0) inner.heading = level;
+  if (title_by_name(element)) {
+    inner.title_budget = 3;
+  } else if (inner.title_budget > 0) {
+    --inner.title_budget;
+  }
+  if (count_by_name(element)) {
+    inner.count_budget = 2;
+  } else if (inner.count_budget > 0) {
+    --inner.count_budget;
+  }
+  return inner;
+}
+
+}  // namespace
+
+std::string without_space(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const size_t start = i;
+    if (!is_space(next_code_point(text, i))) out.append(text.substr(start, i - start));
+  }
+  return out;
+}
+
+bool is_chrome_element(const PageNode& element) {
+  if (!element.is_element()) return false;
+  const GumboNode* node = element.raw();
+  switch (node->v.element.tag) {
+    case GUMBO_TAG_NAV:
+    case GUMBO_TAG_ASIDE:
+    case GUMBO_TAG_FOOTER:
+    case GUMBO_TAG_MARQUEE:
+    case GUMBO_TAG_SELECT:
+      return true;
+    case GUMBO_TAG_HEADER:
+      return !inside_article(node);  // an article's own header holds its headline
+    default:
+      return chrome_by_name(node);
+  }
+}
+
+std::vector<PageLine> page_lines(const PageTree& page) {
+  std::vector<PageLine> lines;
+  LineBuilder builder;
+  struct Frame {
+    const GumboNode* node;
+    size_t next_child;
+    Context context;
+    const GumboNode* block;  // the innermost block element open here
+  };
+  const GumboNode* document = page.document().raw();
+  std::vector<Frame> stack{{document, 0, Context{}, document}};
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    const GumboVector* kids = child_vector(top.node);
+    if (kids == nullptr || top.next_child >= kids->length) {
+      if (is_element_node(top.node) && is_block_tag(top.node->v.element.tag)) {
+        builder.flush(lines);
+      }
+      stack.pop_back();
+      continue;
+    }
+    const auto* child = static_cast<const GumboNode*>(kids->data[top.next_child++]);
+    if (is_text_node(child)) {
+      const std::string piece = trim_space(child->v.text.text);
+      if (!piece.empty()) builder.add_piece(piece, top.context, top.block);
+      continue;
+    }
+    if (!is_element_node(child) || hides_text(child)) continue;
+    // The document title is read apart, wherever a broken page puts it.
+    if (child->v.element.tag == GUMBO_TAG_HEAD || child->v.element.tag == GUMBO_TAG_TITLE) continue;
+    const bool block = is_block_tag(child->v.element.tag);
+    if (block) builder.flush(lines);
+    Context inner = enter(child, top.context);
+    const GumboNode* inner_block = block ? child : top.block;
+    stack.push_back({child, 0, inner, inner_block});
+  }
+  builder.flush(lines);
+  return lines;
+}
+
+}  // namespace quorvane
