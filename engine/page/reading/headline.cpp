@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "engine/core/text_helpers.h"
 #include "engine/core/unicode_text.h"
@@ -79,7 +79,8 @@ SpacelessText spaceless(std::string_view text) {
 
 bool boundary_at(const SpacelessText& t, size_t at) {
   if (at == 0 || at >= t.chars.size()) return true;
-  return t.boundary_before[at] || is_separator(t.chars[at - 1]) || is_separator(t.chars[at]);
+  return t.boundary_before[at] || is_separator(t.chars[at - 1]) || is_separator(t.chars[at]) ||
+         is_open_bracket(t.chars[at]);
 }
 
 struct TitleRelation {
@@ -137,14 +138,35 @@ int structure_score(const PageLine& line) {
   return score;
 }
 
-// The texts that a person knows are the site's frame: link texts (the columns, other
-// articles) and the lines of the navigation, header bar and footer.
-std::unordered_set<std::string> frame_texts(const std::vector<PageLine>& lines) {
-  std::unordered_set<std::string> out;
+// The texts that a person knows are the site's frame (the navigation, header bar and footer
+// lines) and the link texts (columns, other articles), with how often each occurs.
+struct FrameTexts {
+  std::unordered_map<std::string, int> chrome;
+  std::unordered_map<std::string, int> links;
+};
+
+FrameTexts frame_texts(const std::vector<PageLine>& lines) {
+  FrameTexts out;
   for (const PageLine& line : lines) {
-    if (line.in_chrome || line.mostly_link()) out.insert(without_space(headline_form(line.text)));
+    const std::string text = without_space(headline_form(line.text));
+    if (line.in_chrome) ++out.chrome[text];
+    if (line.mostly_link()) ++out.links[text];
   }
   return out;
+}
+
+int occurrences(const std::unordered_map<std::string, int>& texts, const std::string& text) {
+  const auto found = texts.find(text);
+  return found == texts.end() ? 0 : found->second;
+}
+
+// The penalty for a text that the frame repeats: the site's or a column's name in the
+// navigation weighs most; a link elsewhere in the page (a list that includes this article) less.
+// A headline that links to its own page is not counted against itself.
+int frame_penalty(const FrameTexts& frame, const std::string& text, const PageLine* own_line) {
+  if (occurrences(frame.chrome, text) > 0) return -40;
+  const int own = own_line != nullptr && own_line->mostly_link() ? 1 : 0;
+  return occurrences(frame.links, text) > own ? -20 : 0;
 }
 
 bool near_meta_line(const std::vector<PageLine>& lines, size_t index, size_t within) {
@@ -171,14 +193,19 @@ std::string structure_name(const PageLine& line) {
   return "line";
 }
 
-// A headline from the document title alone: its longest part that is not a frame text.
+// A headline from the document title alone: its first part that is not a frame text (sites
+// put the headline first, then the column and the site).
 HeadlineFinding from_document_title(std::string_view document_title,
-                                    const std::unordered_set<std::string>& frame) {
+                                    const FrameTexts& frame) {
   const std::vector<std::string> parts = title_parts(document_title);
   std::string best;
   for (const std::string& part : parts) {
-    if (frame.contains(without_space(part))) continue;
-    if (cp_length(part) > cp_length(best)) best = part;
+    if (frame_penalty(frame, without_space(part), nullptr) < 0 ||
+        cp_length(part) < HEADLINE_MIN_CHARS) {
+      continue;
+    }
+    best = part;
+    break;
   }
   if (cp_length(best) < HEADLINE_MIN_CHARS) return {};
   const bool whole = parts.size() == 1;
@@ -229,7 +256,7 @@ std::string link_text_stem(std::string_view link_text, bool& cut) {
 HeadlineFinding find_headline(const std::vector<PageLine>& lines, std::string_view document_title,
                               std::string_view link_text) {
   const SpacelessText title = spaceless(document_title);
-  const std::unordered_set<std::string> frame = frame_texts(lines);
+  const FrameTexts frame = frame_texts(lines);
   bool cut = false;
   const std::u32string stem = spaceless(link_text_stem(link_text, cut)).chars;
 
@@ -237,14 +264,14 @@ HeadlineFinding find_headline(const std::vector<PageLine>& lines, std::string_vi
   int best_score = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     const PageLine& line = lines[i];
-    if (line.in_chrome || line.hidden || line.mostly_link() || line.chars > BODY_LINE_CHARS) {
-      continue;
-    }
+    if (line.in_chrome || line.hidden || line.chars > BODY_LINE_CHARS) continue;
+    const int structure = structure_score(line);
+    // A heading may link to its own page (blogs do); other link lines are navigation.
+    if (line.mostly_link() && structure == 0) continue;
     const std::string text = headline_form(line.text);
     const std::u32string chars = spaceless(text).chars;
     if (chars.size() < HEADLINE_MIN_CHARS) continue;
     Scored scored;
-    const int structure = structure_score(line);
     if (structure > 0) add(scored, structure, structure_name(line));
     const TitleRelation relation = relation_to_title(title, chars);
     if (relation.score > 0) add(scored, relation.score, relation.evidence);
@@ -257,7 +284,8 @@ HeadlineFinding find_headline(const std::vector<PageLine>& lines, std::string_vi
     } else if (near_meta_line(lines, i, FAR_META_LINES)) {
       add(scored, 20, "near the meta line");
     }
-    if (frame.contains(to_utf8(chars))) add(scored, -40, "");
+    add(scored, frame_penalty(frame, to_utf8(chars), &line), "");
+    if (line.mostly_link()) add(scored, -15, "");
     // A line that is itself a dated meta line is no headline.
     if (is_meta_line(line) && relation.score == 0) continue;
     add(scored, static_cast<int>(std::min<size_t>(chars.size(), 40) / 4), "");

@@ -93,8 +93,8 @@ bool has_clock(std::string_view text) {
 }
 
 bool is_meta_line(const PageLine& line) {
-  if (line.in_chrome || line.mostly_link() || line.chars > META_LINE_CHARS) return false;
-  if (dates_in(line.text).empty()) return false;
+  if (line.in_chrome || line.chars > META_LINE_CHARS) return false;
+  if (dates_in(line.plain_text).empty()) return false;
   if (line.chars <= DATE_LINE_CHARS || has_clock(line.text)) return true;
   for (std::string_view word : DETAIL_WORDS) {
     if (line.text.find(word) != std::string::npos) return true;
@@ -109,7 +109,9 @@ LineRange head_region(const std::vector<PageLine>& lines, size_t headline) {
          lines[end].chars <= BODY_LINE_CHARS) {
     ++end;
   }
-  return {headline, end};
+  // Some templates print the details just above the headline.
+  const size_t begin = headline > 0 && !lines[headline - 1].in_chrome ? headline - 1 : headline;
+  return {begin, end};
 }
 
 }  // namespace quorvane

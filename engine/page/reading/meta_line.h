@@ -31,8 +31,8 @@ bool is_meta_line(const PageLine& line);
 // Lines longer than this are body text, not a headline or a meta line.
 inline constexpr size_t BODY_LINE_CHARS = 150;
 
-// The lines that belong to the article's head: from `headline` (inclusive) through the next
-// few lines, up to the first body-length line. An empty range when `headline` is npos.
+// The lines that belong to the article's head: from the line above `headline` through the
+// next few lines, up to the first body-length line. An empty range when `headline` is npos.
 struct LineRange {
   size_t begin = 0;
   size_t end = 0;

@@ -127,7 +127,7 @@ bool contains(std::string_view text, std::string_view part) {
 }
 
 // Words that name the frame of a page wherever they stand in a class or id word.
-constexpr std::array<std::string_view, 14> CHROME_PARTS = {
+constexpr std::array<std::string_view, 15> CHROME_PARTS = {"comment",
     "nav",     "menu",   "sidebar", "crumb",   "footer",     "copyright", "recommend",
     "related", "relate", "paihang", "tuijian", "friendlink", "marquee",   "toolbar"};
 // Words that name it only as a whole word (as parts they occur in unrelated names).
@@ -212,7 +212,11 @@ class LineBuilder {
     }
     const size_t chars = visible_chars(piece);
     chars_ += chars;
-    if (context.link_depth > 0) link_chars_ += chars;
+    if (context.link_depth > 0) {
+      link_chars_ += chars;
+    } else {
+      plain_pieces_.emplace_back(piece);
+    }
     if (context.bold_depth > 0) bold_chars_ += chars;
     if (context.title_budget > 0) title_marked_ = true;
     if (context.count_budget > 0) count_named_ = true;
@@ -221,13 +225,9 @@ class LineBuilder {
 
   void flush(std::vector<PageLine>& lines) {
     if (pieces_.empty()) return;
-    std::string joined;
-    for (const std::string& piece : pieces_) {
-      if (!joined.empty()) joined += ' ';
-      joined += piece;
-    }
     PageLine line;
-    line.text = clean_text(joined);
+    line.text = joined(pieces_);
+    line.plain_text = link_chars_ == 0 ? line.text : joined(plain_pieces_);
     line.chars = chars_;
     line.link_chars = link_chars_;
     line.block = PageNode(block_);
@@ -239,12 +239,23 @@ class LineBuilder {
     line.count_named = count_named_;
     if (chars_ > 0) lines.push_back(std::move(line));
     pieces_.clear();
+    plain_pieces_.clear();
     chars_ = link_chars_ = bold_chars_ = 0;
     title_marked_ = count_named_ = false;
   }
 
  private:
+  static std::string joined(const std::vector<std::string>& pieces) {
+    std::string out;
+    for (const std::string& piece : pieces) {
+      if (!out.empty()) out += ' ';
+      out += piece;
+    }
+    return clean_text(out);
+  }
+
   std::vector<std::string> pieces_;
+  std::vector<std::string> plain_pieces_;  // the pieces outside links
   Context first_context_;
   const GumboNode* block_ = nullptr;
   size_t chars_ = 0;
@@ -259,7 +270,10 @@ Context enter(const GumboNode* element, const Context& outer) {
   const GumboTag tag = element->v.element.tag;
   if (!inner.chrome) inner.chrome = is_chrome_element(PageNode(element));
   if (!inner.hidden) inner.hidden = hidden_by_style(element);
-  if (tag == GUMBO_TAG_A) ++inner.link_depth;
+  // An `a` without href is a named anchor, often left unclosed around a whole page.
+  if (tag == GUMBO_TAG_A && gumbo_get_attribute(&element->v.element.attributes, "href") != nullptr) {
+    ++inner.link_depth;
+  }
   if (tag == GUMBO_TAG_B || tag == GUMBO_TAG_STRONG) ++inner.bold_depth;
   if (int level = heading_level_of(tag); level > 0) inner.heading = level;
   if (title_by_name(element)) {

@@ -60,12 +60,13 @@ std::vector<Mention> mentions(const std::vector<PageLine>& lines) {
   std::vector<Mention> out;
   for (size_t i = 0; i < lines.size(); ++i) {
     const PageLine& line = lines[i];
-    if (line.in_chrome || line.mostly_link()) continue;
-    const std::vector<DateMention> dates = dates_in(line.text);
+    // A date inside a link belongs to what the link leads to.
+    if (line.in_chrome) continue;
+    const std::vector<DateMention> dates = dates_in(line.plain_text);
     if (dates.empty()) continue;
     const bool meta = is_meta_line(line);
     for (const DateMention& found : dates) {
-      std::string_view before = std::string_view(line.text).substr(0, found.offset);
+      std::string_view before = std::string_view(line.plain_text).substr(0, found.offset);
       DateLabel label = label_before(before);
       // A label in a cell of its own, with the date in the next cell.
       if (label == DateLabel::none && trim_space(before).empty() && i > 0 &&

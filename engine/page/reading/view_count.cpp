@@ -96,8 +96,9 @@ CountFinding find_view_count(const std::vector<PageLine>& lines, size_t headline
   bool in_date_line = false;
   for (size_t i = 0; i < lines.size(); ++i) {
     const PageLine& line = lines[i];
-    if (!in_meta[i] || line.in_chrome || line.mostly_link()) continue;
-    for (CountInText& count : counts_in(line.text)) {
+    // A count inside a link belongs to what the link leads to.
+    if (!in_meta[i] || line.in_chrome) continue;
+    for (CountInText& count : counts_in(line.plain_text)) {
       if (i == date_line && !in_date_line) {
         // The count printed on the publication line itself settles any doubt.
         found.clear();
