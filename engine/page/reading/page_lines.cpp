@@ -130,18 +130,39 @@ bool contains(std::string_view text, std::string_view part) {
 constexpr std::array<std::string_view, 15> CHROME_PARTS = {"comment",
     "nav",     "menu",   "sidebar", "crumb",   "footer",     "copyright", "recommend",
     "related", "relate", "paihang", "tuijian", "friendlink", "marquee",   "toolbar"};
-// Words that name it only as a whole word (as parts they occur in unrelated names).
+// Words that name it only as a whole class or id (as parts they occur in article names).
 constexpr std::array<std::string_view, 12> CHROME_WORDS = {"side", "foot",  "hot",    "rank",
                                                            "top",  "logo",  "banner", "header",
                                                            "head", "links", "share",  "position"};
 
+// The class and id tokens themselves, lower-cased: "post_header top" gives post_header, top.
+std::vector<std::string> name_tokens(const GumboNode* element) {
+  std::vector<std::string> tokens;
+  for (const char* attribute : {"class", "id"}) {
+    std::string token;
+    for (char c : attribute_of(element, attribute) + " ") {
+      if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+        if (!token.empty()) tokens.push_back(ascii_lower(token));
+        token.clear();
+      } else {
+        token += c;
+      }
+    }
+  }
+  return tokens;
+}
+
 bool chrome_by_name(const GumboNode* element) {
+  // "header", "top", "side" name the page's frame only as a whole name: "post_header" and
+  // "news_top" are parts of the article.
+  for (const std::string& token : name_tokens(element)) {
+    for (std::string_view whole : CHROME_WORDS) {
+      if (token == whole) return true;
+    }
+  }
   for (const std::string& word : name_words(element)) {
     for (std::string_view part : CHROME_PARTS) {
       if (contains(word, part)) return true;
-    }
-    for (std::string_view whole : CHROME_WORDS) {
-      if (word == whole) return true;
     }
     // "leftside", "rside", "sidenews": a word that begins or ends with "side" but is not "inside".
     if ((word.starts_with("side") || word.ends_with("side")) && !word.ends_with("inside")) {

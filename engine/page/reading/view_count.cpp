@@ -12,6 +12,8 @@ namespace {
 
 // Lines on either side of the date line that still belong to the same meta block.
 constexpr size_t DATE_LINE_REACH = 1;
+// Lines on either side of the date line where an element named as the count may stand.
+constexpr size_t NAMED_COUNT_REACH = 3;
 
 // A view label, then a colon or an opening bracket, then the number: "浏览次数：2168",
 // "阅读10544次", "阅读数(15878）", "浏览: 6,323". The label must touch the number: "阅读量已经达
@@ -118,17 +120,22 @@ CountFinding find_view_count(const std::vector<PageLine>& lines, size_t headline
     return {};  // two different numbers: precision first
   }
 
-  // No labelled count: a bare number in an element that the page names as the view count.
-  std::vector<const PageLine*> named;
-  for (const PageLine& line : lines) {
-    if (line.count_named && !line.in_chrome && is_bare_number(line.text)) named.push_back(&line);
+  // No labelled count: a bare number in the one element that the page names as the view
+  // count, next to the meta line. Several such numbers (a row of reactions) are no count.
+  const PageLine* named = nullptr;
+  size_t named_index = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const PageLine& line = lines[i];
+    if (!line.count_named || line.in_chrome || !is_bare_number(line.text)) continue;
+    if (named != nullptr) return {};
+    named = &line;
+    named_index = i;
   }
-  if (named.empty()) return {};
-  const bool agree = std::all_of(named.begin(), named.end(), [&](const PageLine* line) {
-    return line->text == named.front()->text;
-  });
-  if (!agree) return {};
-  return {named.front()->text, named.front()->text, "number in an element named as the count"};
+  if (named == nullptr) return {};
+  const bool near_date = date_line < lines.size() && named_index + NAMED_COUNT_REACH >= date_line &&
+                         named_index <= date_line + NAMED_COUNT_REACH;
+  if (!near_date && !head.contains(named_index)) return {};
+  return {named->text, named->text, "number in an element named as the count"};
 }
 
 }  // namespace quorvane
