@@ -286,7 +286,11 @@ class LineBuilder {
   bool count_named_ = false;
 };
 
-Context enter(const GumboNode* element, const Context& outer) {
+// A title-named block holds a title only when it is short: a post container named
+// "diary_title_box" holds the whole post.
+constexpr size_t TITLE_BLOCK_CHARS = 200;
+
+Context enter(const PageTree& page, const GumboNode* element, const Context& outer) {
   Context inner = outer;
   const GumboTag tag = element->v.element.tag;
   if (!inner.chrome) inner.chrome = is_chrome_element(PageNode(element));
@@ -297,7 +301,9 @@ Context enter(const GumboNode* element, const Context& outer) {
   }
   if (tag == GUMBO_TAG_B || tag == GUMBO_TAG_STRONG) ++inner.bold_depth;
   if (int level = heading_level_of(tag); level > 0) inner.heading = level;
-  if (title_by_name(element)) {
+  if (title_by_name(element) &&
+      visible_chars(page.text_of(PageNode(element), "", TITLE_BLOCK_CHARS + 1)) <=
+          TITLE_BLOCK_CHARS) {
     inner.title_budget = 3;
   } else if (inner.title_budget > 0) {
     --inner.title_budget;
@@ -347,16 +353,15 @@ std::vector<PageLine> page_lines(const PageTree& page) {
     size_t next_child;
     Context context;
     const GumboNode* block;  // the innermost block element open here
+    bool breaks;             // whether the element starts and ends a line
   };
   const GumboNode* document = page.document().raw();
-  std::vector<Frame> stack{{document, 0, Context{}, document}};
+  std::vector<Frame> stack{{document, 0, Context{}, document, false}};
   while (!stack.empty()) {
     Frame& top = stack.back();
     const GumboVector* kids = child_vector(top.node);
     if (kids == nullptr || top.next_child >= kids->length) {
-      if (is_element_node(top.node) && is_block_tag(top.node->v.element.tag)) {
-        builder.flush(lines);
-      }
+      if (top.breaks) builder.flush(lines);
       stack.pop_back();
       continue;
     }
@@ -369,11 +374,12 @@ std::vector<PageLine> page_lines(const PageTree& page) {
     if (!is_element_node(child) || hides_text(child)) continue;
     // The document title is read apart, wherever a broken page puts it.
     if (child->v.element.tag == GUMBO_TAG_HEAD || child->v.element.tag == GUMBO_TAG_TITLE) continue;
-    const bool block = is_block_tag(child->v.element.tag);
+    // A heading reads as one line even when its parts sit in blocks of their own.
+    const bool block = is_block_tag(child->v.element.tag) && top.context.heading == 0;
     if (block) builder.flush(lines);
-    Context inner = enter(child, top.context);
+    Context inner = enter(page, child, top.context);
     const GumboNode* inner_block = block ? child : top.block;
-    stack.push_back({child, 0, inner, inner_block});
+    stack.push_back({child, 0, inner, inner_block, block});
   }
   builder.flush(lines);
   return lines;
