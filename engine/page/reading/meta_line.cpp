@@ -69,7 +69,8 @@ std::vector<DateMention> dates_in(std::string_view text) {
     from = at + match.whole.size();
     // A date glued to more digits is part of a longer number (an id, a phone number).
     if (at > 0 && is_ascii_digit(text[at - 1])) continue;
-    if (from < text.size() && is_ascii_digit(text[from])) continue;
+    // "2022年02月13日07:48": a date closed by 日 may touch the time.
+    if (from < text.size() && is_ascii_digit(text[from]) && !match.whole.ends_with("日")) continue;
     std::string date = extract_date(match.whole);
     if (!date.empty()) out.push_back({std::move(date), at, match.whole.size()});
   }

@@ -195,6 +195,18 @@ bool hidden_by_style(const GumboNode* element) {
   return contains(style, "display:none") || contains(style, "visibility:hidden");
 }
 
+// How deep a page-level header or footer may sit below body.
+constexpr int FRAME_DEPTH = 3;
+
+int depth_below_body(const GumboNode* node) {
+  int depth = 0;
+  for (const GumboNode* up = node->parent; up != nullptr; up = up->parent) {
+    if (is_element_node(up) && up->v.element.tag == GUMBO_TAG_BODY) return depth;
+    ++depth;
+  }
+  return depth;
+}
+
 bool inside_article(const GumboNode* node) {
   for (const GumboNode* up = node->parent; up != nullptr; up = up->parent) {
     if (is_element_node(up) &&
@@ -334,12 +346,14 @@ bool is_chrome_element(const PageNode& element) {
   switch (node->v.element.tag) {
     case GUMBO_TAG_NAV:
     case GUMBO_TAG_ASIDE:
-    case GUMBO_TAG_FOOTER:
     case GUMBO_TAG_MARQUEE:
     case GUMBO_TAG_SELECT:
       return true;
     case GUMBO_TAG_HEADER:
-      return !inside_article(node);  // an article's own header holds its headline
+    case GUMBO_TAG_FOOTER:
+      // The page's header and footer sit near the top of the tree; an article's own header
+      // (its headline) and footer (its details) sit inside the content.
+      return !inside_article(node) && depth_below_body(node) <= FRAME_DEPTH;
     default:
       return chrome_by_name(node);
   }

@@ -11,7 +11,11 @@ namespace quorvane {
 namespace {
 
 // Lines on either side of the date line that still belong to the same meta block.
-constexpr size_t DATE_LINE_REACH = 1;
+constexpr size_t DATE_LINE_REACH = 3;
+// How far up two blocks of one meta block may have to go to meet.
+constexpr size_t CONTAINER_LEVELS = 3;
+// A line this long is a paragraph: the meta block ends before it.
+constexpr size_t PARAGRAPH_CHARS = 80;
 // Lines on either side of the date line where an element named as the count may stand.
 constexpr size_t NAMED_COUNT_REACH = 3;
 
@@ -56,6 +60,21 @@ bool is_bare_number(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// Whether two blocks sit in one small container: their nearest common ancestor is at most
+// CONTAINER_LEVELS above each. A sidebar cell next to the article's cell is not.
+bool share_container(const PageNode& a, const PageNode& b) {
+  std::vector<PageNode> above_a;
+  PageNode up = a;
+  for (size_t level = 0; up && level <= CONTAINER_LEVELS; ++level, up = up.parent()) {
+    above_a.push_back(up);
+  }
+  up = b;
+  for (size_t level = 0; up && level <= CONTAINER_LEVELS; ++level, up = up.parent()) {
+    if (std::find(above_a.begin(), above_a.end(), up) != above_a.end()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<CountInText> counts_in(std::string_view text) {
@@ -88,9 +107,19 @@ CountFinding find_view_count(const std::vector<PageLine>& lines, size_t headline
   const LineRange head = head_region(lines, headline);
   for (size_t i = head.begin; i < head.end; ++i) in_meta[i] = true;
   if (date_line < lines.size()) {
-    const size_t from = date_line >= DATE_LINE_REACH ? date_line - DATE_LINE_REACH : 0;
-    for (size_t i = from; i < lines.size() && i <= date_line + DATE_LINE_REACH; ++i) {
-      in_meta[i] = true;
+    // The short lines around the date line, up to the paragraphs on either side.
+    in_meta[date_line] = true;
+    auto same_block = [&](size_t i) {
+      return lines[i].chars <= PARAGRAPH_CHARS &&
+             share_container(lines[i].block, lines[date_line].block);
+    };
+    for (size_t k = 1; k <= DATE_LINE_REACH && k <= date_line && same_block(date_line - k); ++k) {
+      in_meta[date_line - k] = true;
+    }
+    for (size_t k = 1; k <= DATE_LINE_REACH && date_line + k < lines.size() &&
+                       same_block(date_line + k);
+         ++k) {
+      in_meta[date_line + k] = true;
     }
   }
 
