@@ -13,8 +13,13 @@ namespace quorvane {
 namespace {
 
 constexpr size_t HEADLINE_MIN_CHARS = 4;
+// A document title at least this long may be a headline cut short; a shorter one that a line
+// begins with is the site's name ("胜利小学" in "胜利小学欢迎您！").
+constexpr size_t CUT_TITLE_MIN = 16;
 constexpr size_t NEAR_META_LINES = 4;
 constexpr size_t FAR_META_LINES = 8;
+// A headline broken over at most this many lines.
+constexpr size_t MAX_HEADLINE_LINES = 3;
 // Below this a candidate has no evidence worth more than the document title.
 constexpr int ACCEPT_SCORE = 50;
 
@@ -95,7 +100,7 @@ TitleRelation relation_to_title(const SpacelessText& title, const std::u32string
   if (candidate == title.chars) return {100, "<title> repeats it"};
   if (candidate.size() > title.chars.size()) {
     // A document title cut short by the site: the headline begins with all of it.
-    if (title.chars.size() >= 8 && candidate.starts_with(title.chars)) {
+    if (title.chars.size() >= CUT_TITLE_MIN && candidate.starts_with(title.chars)) {
       return {70, "<title> begins it"};
     }
     return {};
@@ -174,6 +179,13 @@ bool near_meta_line(const std::vector<PageLine>& lines, size_t index, size_t wit
     if (is_meta_line(lines[k])) return true;
   }
   return false;
+}
+
+// Two parts of a headline broken by a line break: Chinese text joins without a space.
+std::string join_broken_line(const std::string& first, const std::string& second) {
+  const bool ascii_edge = (!first.empty() && static_cast<unsigned char>(first.back()) < 0x80) ||
+                          (!second.empty() && static_cast<unsigned char>(second.front()) < 0x80);
+  return ascii_edge ? first + " " + second : first + second;
 }
 
 struct Scored {
@@ -268,30 +280,46 @@ HeadlineFinding find_headline(const std::vector<PageLine>& lines, std::string_vi
     const int structure = structure_score(line);
     // A heading may link to its own page (blogs do); other link lines are navigation.
     if (line.mostly_link() && structure == 0) continue;
-    const std::string text = headline_form(line.text);
-    const std::u32string chars = spaceless(text).chars;
-    if (chars.size() < HEADLINE_MIN_CHARS) continue;
-    Scored scored;
-    if (structure > 0) add(scored, structure, structure_name(line));
-    const TitleRelation relation = relation_to_title(title, chars);
-    if (relation.score > 0) add(scored, relation.score, relation.evidence);
-    if (stem.size() >= HEADLINE_MIN_CHARS && (chars == stem || (cut && chars.starts_with(stem)))) {
-      add(scored, 100, "link text");
-    }
-    if (scored.score == 0) continue;  // a plain line with no evidence at all
-    if (near_meta_line(lines, i, NEAR_META_LINES)) {
-      add(scored, 40, "above the meta line");
-    } else if (near_meta_line(lines, i, FAR_META_LINES)) {
-      add(scored, 20, "near the meta line");
-    }
-    add(scored, frame_penalty(frame, to_utf8(chars), &line), "");
-    if (line.mostly_link()) add(scored, -15, "");
-    // A line that is itself a dated meta line is no headline.
-    if (is_meta_line(line) && relation.score == 0) continue;
-    add(scored, static_cast<int>(std::min<size_t>(chars.size(), 40) / 4), "");
-    if (scored.score > best_score) {
-      best_score = scored.score;
-      best = {text, scored.evidence, i};
+    // A long headline broken over lines of one block in one style reads as one headline.
+    std::string joined = line.text;
+    for (size_t last = i; last < lines.size() && last < i + MAX_HEADLINE_LINES; ++last) {
+      if (last > i) {
+        const PageLine& next = lines[last];
+        if (next.block != line.block || structure_score(next) != structure || structure == 0 ||
+            next.mostly_link() != line.mostly_link()) {
+          break;
+        }
+        joined = join_broken_line(joined, next.text);
+        if (cp_length(joined) > BODY_LINE_CHARS) break;
+      }
+      const std::string text = headline_form(joined);
+      const std::u32string chars = spaceless(text).chars;
+      if (chars.size() < HEADLINE_MIN_CHARS) continue;
+      Scored scored;
+      if (structure > 0) add(scored, structure, structure_name(line));
+      const TitleRelation relation = relation_to_title(title, chars);
+      if (relation.score > 0) add(scored, relation.score, relation.evidence);
+      if (stem.size() >= HEADLINE_MIN_CHARS &&
+          (chars == stem || (cut && chars.starts_with(stem)))) {
+        add(scored, 100, "link text");
+      }
+      if (scored.score == 0) continue;  // a plain line with no evidence at all
+      if (last + 1 < lines.size() && is_meta_line(lines[last + 1])) {
+        add(scored, 45, "right above the meta line");
+      } else if (near_meta_line(lines, last, NEAR_META_LINES)) {
+        add(scored, 40, "above the meta line");
+      } else if (near_meta_line(lines, last, FAR_META_LINES)) {
+        add(scored, 20, "near the meta line");
+      }
+      add(scored, frame_penalty(frame, to_utf8(chars), &line), "");
+      if (line.mostly_link()) add(scored, -15, "");
+      // A line that is itself a dated meta line is no headline.
+      if (is_meta_line(line) && relation.score == 0) continue;
+      add(scored, static_cast<int>(std::min<size_t>(chars.size(), 40) / 4), "");
+      if (scored.score > best_score) {
+        best_score = scored.score;
+        best = {text, scored.evidence, last};
+      }
     }
   }
   if (best_score >= ACCEPT_SCORE) return best;
