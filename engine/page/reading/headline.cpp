@@ -207,8 +207,7 @@ std::string structure_name(const PageLine& line) {
 
 // A headline from the document title alone: its first part that is not a frame text (sites
 // put the headline first, then the column and the site).
-HeadlineFinding from_document_title(std::string_view document_title,
-                                    const FrameTexts& frame) {
+HeadlineFinding from_document_title(std::string_view document_title, const FrameTexts& frame) {
   const std::vector<std::string> parts = title_parts(document_title);
   std::string best;
   for (const std::string& part : parts) {

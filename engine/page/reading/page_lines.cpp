@@ -127,9 +127,9 @@ bool contains(std::string_view text, std::string_view part) {
 }
 
 // Words that name the frame of a page wherever they stand in a class or id word.
-constexpr std::array<std::string_view, 15> CHROME_PARTS = {"comment",
-    "nav",     "menu",   "sidebar", "crumb",   "footer",     "copyright", "recommend",
-    "related", "relate", "paihang", "tuijian", "friendlink", "marquee",   "toolbar"};
+constexpr std::array<std::string_view, 15> CHROME_PARTS = {
+    "comment", "nav",    "menu",    "sidebar", "crumb",      "footer",  "copyright", "recommend",
+    "related", "relate", "paihang", "tuijian", "friendlink", "marquee", "toolbar"};
 // Words that name it only as a whole class or id (as parts they occur in article names).
 constexpr std::array<std::string_view, 12> CHROME_WORDS = {"side", "foot",  "hot",    "rank",
                                                            "top",  "logo",  "banner", "header",
@@ -308,7 +308,8 @@ Context enter(const PageTree& page, const GumboNode* element, const Context& out
   if (!inner.chrome) inner.chrome = is_chrome_element(PageNode(element));
   if (!inner.hidden) inner.hidden = hidden_by_style(element);
   // An `a` without href is a named anchor, often left unclosed around a whole page.
-  if (tag == GUMBO_TAG_A && gumbo_get_attribute(&element->v.element.attributes, "href") != nullptr) {
+  if (tag == GUMBO_TAG_A &&
+      gumbo_get_attribute(&element->v.element.attributes, "href") != nullptr) {
     ++inner.link_depth;
   }
   if (tag == GUMBO_TAG_B || tag == GUMBO_TAG_STRONG) ++inner.bold_depth;

@@ -13,7 +13,7 @@ namespace quorvane {
 
 struct PageLine {
   std::string text;           // the line's text pieces joined with " ", cleaned
-  std::string plain_text;  // the same without the pieces inside links
+  std::string plain_text;     // the same without the pieces inside links
   size_t chars = 0;           // code points of text without whitespace
   size_t link_chars = 0;      // of those, the ones inside `a` elements
   PageNode block;             // the innermost block element the line belongs to

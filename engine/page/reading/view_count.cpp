@@ -54,6 +54,20 @@ std::string without_separators(std::string_view digits) {
   return out;
 }
 
+// The text less what a person does not read as text: spaces, zero-width characters and the
+// private-use glyphs of icon fonts (an eye icon before a count).
+std::string visible_text(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const size_t start = i;
+    const char32_t c = next_code_point(text, i);
+    const bool invisible = is_space(c) || (c >= 0x200B && c <= 0x200D) || c == 0xFEFF ||
+                           c == 0x2060 || (c >= 0xE000 && c <= 0xF8FF);
+    if (!invisible) out.append(text.substr(start, i - start));
+  }
+  return out;
+}
+
 // Digits only, a count standing alone in an element named as one.
 bool is_bare_number(std::string_view text) {
   if (text.empty() || text.size() > 12) return false;
@@ -116,9 +130,8 @@ CountFinding find_view_count(const std::vector<PageLine>& lines, size_t headline
     for (size_t k = 1; k <= DATE_LINE_REACH && k <= date_line && same_block(date_line - k); ++k) {
       in_meta[date_line - k] = true;
     }
-    for (size_t k = 1; k <= DATE_LINE_REACH && date_line + k < lines.size() &&
-                       same_block(date_line + k);
-         ++k) {
+    for (size_t k = 1;
+         k <= DATE_LINE_REACH && date_line + k < lines.size() && same_block(date_line + k); ++k) {
       in_meta[date_line + k] = true;
     }
   }
@@ -155,7 +168,7 @@ CountFinding find_view_count(const std::vector<PageLine>& lines, size_t headline
   size_t named_index = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     const PageLine& line = lines[i];
-    if (!line.count_named || line.in_chrome || !is_bare_number(line.text)) continue;
+    if (!line.count_named || line.in_chrome || !is_bare_number(visible_text(line.text))) continue;
     if (named != nullptr) return {};
     named = &line;
     named_index = i;
@@ -164,7 +177,8 @@ CountFinding find_view_count(const std::vector<PageLine>& lines, size_t headline
   const bool near_date = date_line < lines.size() && named_index + NAMED_COUNT_REACH >= date_line &&
                          named_index <= date_line + NAMED_COUNT_REACH;
   if (!near_date && !head.contains(named_index)) return {};
-  return {named->text, named->text, "number in an element named as the count"};
+  const std::string value = visible_text(named->text);
+  return {value, value, "number in an element named as the count"};
 }
 
 }  // namespace quorvane
