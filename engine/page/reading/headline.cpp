@@ -223,6 +223,23 @@ HeadlineFinding from_document_title(std::string_view document_title, const Frame
   return {best, whole ? "<title>" : "<title> less site name", SIZE_MAX};
 }
 
+// A heading that the document title continues in mid-text was cut by the page's template (or is the
+// first line of a two-line headline): the title's fuller part is the headline.
+HeadlineFinding completed_from_title(HeadlineFinding found, std::string_view document_title) {
+  const std::u32string found_chars = spaceless(found.text).chars;
+  for (const std::string& part : title_parts(document_title)) {
+    const SpacelessText whole = spaceless(part);
+    // Only a continuation in mid-text: after a space, a separator or a bracket comes the site.
+    if (whole.chars.size() > found_chars.size() && whole.chars.starts_with(found_chars) &&
+        !boundary_at(whole, found_chars.size())) {
+      found.text = part;
+      found.evidence += ", completed from <title>";
+      break;
+    }
+  }
+  return found;
+}
+
 }  // namespace
 
 std::vector<std::string> title_parts(std::string_view document_title) {
@@ -321,7 +338,7 @@ HeadlineFinding find_headline(const std::vector<PageLine>& lines, std::string_vi
       }
     }
   }
-  if (best_score >= ACCEPT_SCORE) return best;
+  if (best_score >= ACCEPT_SCORE) return completed_from_title(best, document_title);
 
   if (!cut && stem.size() >= HEADLINE_MIN_CHARS) {
     return {trim_space(link_text), "link text", SIZE_MAX};

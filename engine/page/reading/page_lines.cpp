@@ -127,13 +127,13 @@ bool contains(std::string_view text, std::string_view part) {
 }
 
 // Words that name the frame of a page wherever they stand in a class or id word.
-constexpr std::array<std::string_view, 15> CHROME_PARTS = {
-    "comment", "nav",    "menu",    "sidebar", "crumb",      "footer",  "copyright", "recommend",
-    "related", "relate", "paihang", "tuijian", "friendlink", "marquee", "toolbar"};
+constexpr std::array<std::string_view, 14> CHROME_PARTS = {
+    "comment", "nav",    "menu",    "sidebar", "crumb",      "copyright", "recommend",
+    "related", "relate", "paihang", "tuijian", "friendlink", "marquee",   "toolbar"};
 // Words that name it only as a whole class or id (as parts they occur in article names).
-constexpr std::array<std::string_view, 12> CHROME_WORDS = {"side", "foot",  "hot",    "rank",
-                                                           "top",  "logo",  "banner", "header",
-                                                           "head", "links", "share",  "position"};
+constexpr std::array<std::string_view, 13> CHROME_WORDS = {
+    "footer", "side",   "foot", "hot",   "rank",  "top",     "logo",
+    "banner", "header", "head", "links", "share", "position"};
 
 // The class and id tokens themselves, lower-cased: "post_header top" gives post_header, top.
 std::vector<std::string> name_tokens(const GumboNode* element) {
