@@ -176,7 +176,7 @@ int frame_penalty(const FrameTexts& frame, const std::string& text, const PageLi
 
 bool near_meta_line(const std::vector<PageLine>& lines, size_t index, size_t within) {
   for (size_t k = index + 1; k < lines.size() && k <= index + within; ++k) {
-    if (is_meta_line(lines[k])) return true;
+    if (lines[k].meta) return true;
   }
   return false;
 }
@@ -199,7 +199,11 @@ void add(Scored& scored, int points, const std::string& why) {
 }
 
 std::string structure_name(const PageLine& line) {
-  if (line.heading_level > 0) return "h" + std::to_string(line.heading_level);
+  static constexpr std::array<std::string_view, 7> HEADINGS = {"",   "h1", "h2", "h3",
+                                                               "h4", "h5", "h6"};
+  if (line.heading_level > 0 && line.heading_level <= 6) {
+    return std::string(HEADINGS[static_cast<size_t>(line.heading_level)]);
+  }
   if (line.title_marked) return "title-named block";
   if (line.emphasised) return "bold line";
   return "line";
@@ -320,7 +324,7 @@ HeadlineFinding find_headline(const std::vector<PageLine>& lines, std::string_vi
         add(scored, 100, "link text");
       }
       if (scored.score == 0) continue;  // a plain line with no evidence at all
-      if (last + 1 < lines.size() && is_meta_line(lines[last + 1])) {
+      if (last + 1 < lines.size() && lines[last + 1].meta) {
         add(scored, 45, "right above the meta line");
       } else if (near_meta_line(lines, last, NEAR_META_LINES)) {
         add(scored, 40, "above the meta line");
@@ -330,7 +334,7 @@ HeadlineFinding find_headline(const std::vector<PageLine>& lines, std::string_vi
       add(scored, frame_penalty(frame, to_utf8(chars), &line), "");
       if (line.mostly_link()) add(scored, -15, "");
       // A line that is itself a dated meta line is no headline.
-      if (is_meta_line(line) && relation.score == 0) continue;
+      if (line.meta && relation.score == 0) continue;
       add(scored, static_cast<int>(std::min<size_t>(chars.size(), 40) / 4), "");
       if (scored.score > best_score) {
         best_score = scored.score;

@@ -103,6 +103,10 @@ bool is_meta_line(const PageLine& line) {
   return false;
 }
 
+void mark_meta_lines(std::vector<PageLine>& lines) {
+  for (PageLine& line : lines) line.meta = is_meta_line(line);
+}
+
 LineRange head_region(const std::vector<PageLine>& lines, size_t headline) {
   if (headline >= lines.size()) return {};
   size_t end = headline + 1;

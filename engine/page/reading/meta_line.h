@@ -28,6 +28,9 @@ bool has_clock(std::string_view text);
 // little else than the date.
 bool is_meta_line(const PageLine& line);
 
+// Sets PageLine::meta of every line, so that the readings test each line once.
+void mark_meta_lines(std::vector<PageLine>& lines);
+
 // Lines longer than this are body text, not a headline or a meta line.
 inline constexpr size_t BODY_LINE_CHARS = 150;
 

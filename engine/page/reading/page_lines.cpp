@@ -172,15 +172,22 @@ bool chrome_by_name(const GumboNode* element) {
   return false;
 }
 
-bool title_by_name(const GumboNode* element) {
-  for (const std::string& word : name_words(element)) {
+// Most elements carry neither class nor id: nothing to read from their names.
+bool has_name(const GumboNode* element) {
+  const GumboVector& attributes = element->v.element.attributes;
+  return gumbo_get_attribute(&attributes, "class") != nullptr ||
+         gumbo_get_attribute(&attributes, "id") != nullptr;
+}
+
+bool title_by_name(const std::vector<std::string>& words) {
+  for (const std::string& word : words) {
     if (contains(word, "tit") || contains(word, "headline") || word == "bt") return true;
   }
   return false;
 }
 
-bool count_by_name(const GumboNode* element) {
-  for (const std::string& word : name_words(element)) {
+bool count_by_name(const std::vector<std::string>& words) {
+  for (const std::string& word : words) {
     if (contains(word, "view") || contains(word, "click") || word == "hits" || word == "hit" ||
         contains(word, "visit")) {
       return true;
@@ -302,7 +309,7 @@ class LineBuilder {
 // "diary_title_box" holds the whole post.
 constexpr size_t TITLE_BLOCK_CHARS = 200;
 
-Context enter(const PageTree& page, const GumboNode* element, const Context& outer) {
+Context enter(const GumboNode* element, const Context& outer) {
   Context inner = outer;
   const GumboTag tag = element->v.element.tag;
   if (!inner.chrome) inner.chrome = is_chrome_element(PageNode(element));
@@ -314,14 +321,16 @@ Context enter(const PageTree& page, const GumboNode* element, const Context& out
   }
   if (tag == GUMBO_TAG_B || tag == GUMBO_TAG_STRONG) ++inner.bold_depth;
   if (int level = heading_level_of(tag); level > 0) inner.heading = level;
-  if (title_by_name(element) &&
-      visible_chars(page.text_of(PageNode(element), "", TITLE_BLOCK_CHARS + 1)) <=
-          TITLE_BLOCK_CHARS) {
+  const std::vector<std::string> words =
+      has_name(element) ? name_words(element) : std::vector<std::string>();
+  // The length test walks the element's text only as far as the limit.
+  if (title_by_name(words) && visible_chars(PageNode(element).text_prefix(
+                                  "", TITLE_BLOCK_CHARS + 1)) <= TITLE_BLOCK_CHARS) {
     inner.title_budget = 3;
   } else if (inner.title_budget > 0) {
     --inner.title_budget;
   }
-  if (count_by_name(element)) {
+  if (count_by_name(words)) {
     inner.count_budget = 2;
   } else if (inner.count_budget > 0) {
     --inner.count_budget;
@@ -356,7 +365,7 @@ bool is_chrome_element(const PageNode& element) {
       // (its headline) and footer (its details) sit inside the content.
       return !inside_article(node) && depth_below_body(node) <= FRAME_DEPTH;
     default:
-      return chrome_by_name(node);
+      return has_name(node) && chrome_by_name(node);
   }
 }
 
@@ -392,7 +401,7 @@ std::vector<PageLine> page_lines(const PageTree& page) {
     // A heading reads as one line even when its parts sit in blocks of their own.
     const bool block = is_block_tag(child->v.element.tag) && top.context.heading == 0;
     if (block) builder.flush(lines);
-    Context inner = enter(page, child, top.context);
+    Context inner = enter(child, top.context);
     const GumboNode* inner_block = block ? child : top.block;
     stack.push_back({child, 0, inner, inner_block, block});
   }

@@ -23,6 +23,7 @@ struct PageLine {
   bool in_chrome = false;     // inside navigation, a header bar, a footer or a sidebar list
   bool hidden = false;        // inside an element styled display:none or marked hidden
   bool count_named = false;   // a near ancestor's class or id names a view count ("viewCount")
+  bool meta = false;          // reads like the article's meta line (see mark_meta_lines)
 
   bool mostly_link() const { return link_chars * 2 > chars; }
 };

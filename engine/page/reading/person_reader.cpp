@@ -2,6 +2,7 @@
 
 #include "engine/core/text_helpers.h"
 #include "engine/page/reading/headline.h"
+#include "engine/page/reading/meta_line.h"
 #include "engine/page/reading/page_lines.h"
 #include "engine/page/reading/publication_date.h"
 #include "engine/page/reading/view_count.h"
@@ -9,8 +10,10 @@
 namespace quorvane {
 
 PersonReading read_like_a_person(const PageTree& page, const ArticleHint& hint) {
-  const std::vector<PageLine> lines = page_lines(page);
-  const std::string document_title = clean_text(page.text_of(page.title_element(), " "));
+  std::vector<PageLine> lines = page_lines(page);
+  mark_meta_lines(lines);
+  // The title element is small: read it directly rather than through the page's text index.
+  const std::string document_title = clean_text(page.title_element().text(" "));
 
   PersonReading reading;
   const HeadlineFinding headline = find_headline(lines, document_title, clean_text(hint.link_text));

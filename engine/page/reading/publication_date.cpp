@@ -19,6 +19,9 @@ constexpr std::array<std::string_view, 12> PUBLICATION_LABELS = {
 // not as the end of a longer label ("成文日期", "生成时间", "活动时间").
 constexpr std::array<std::string_view, 2> PLAIN_LABELS = {"日期", "时间"};
 
+// Bytes before a date that can hold its label and the gap (colons, spaces) before the date.
+constexpr size_t LABEL_WINDOW_BYTES = 64;
+
 // Characters between a label and its date.
 bool is_label_gap(char32_t c) {
   return is_space(c) || c == U':' || c == U'：' || c == U'[' || c == U'【' || c == U'(' ||
@@ -33,7 +36,11 @@ enum class DateLabel { publication, plain, other, none };
 
 // What the text just before a date says about it.
 DateLabel label_before(std::string_view before) {
-  std::u32string chars = to_u32(before);
+  // A label is a few characters long: only the end of the text before the date matters (and
+  // reading all of it for every date of a long line would be quadratic).
+  size_t start = before.size() > LABEL_WINDOW_BYTES ? before.size() - LABEL_WINDOW_BYTES : 0;
+  while (start > 0 && (static_cast<unsigned char>(before[start]) & 0xC0) == 0x80) --start;
+  std::u32string chars = to_u32(before.substr(start));
   while (!chars.empty() && is_label_gap(chars.back())) chars.pop_back();
   if (chars.empty()) return DateLabel::none;
   const std::string text = to_utf8(chars);
@@ -47,6 +54,16 @@ DateLabel label_before(std::string_view before) {
     return !rest.empty() && is_cjk_letter(rest.back()) ? DateLabel::other : DateLabel::plain;
   }
   return DateLabel::none;
+}
+
+// Whether a cleaned text is all spaces, read from the end, where a long line shows a non-space
+// character at once.
+bool only_space(std::string_view text) {
+  for (size_t i = text.size(); i > 0; --i) {
+    const unsigned char c = static_cast<unsigned char>(text[i - 1]);
+    if (c != ' ') return false;  // cleaned text holds no other whitespace
+  }
+  return true;
 }
 
 struct Mention {
@@ -64,13 +81,12 @@ std::vector<Mention> mentions(const std::vector<PageLine>& lines) {
     if (line.in_chrome) continue;
     const std::vector<DateMention> dates = dates_in(line.plain_text);
     if (dates.empty()) continue;
-    const bool meta = is_meta_line(line);
+    const bool meta = line.meta;
     for (const DateMention& found : dates) {
       std::string_view before = std::string_view(line.plain_text).substr(0, found.offset);
       DateLabel label = label_before(before);
       // A label in a cell of its own, with the date in the next cell.
-      if (label == DateLabel::none && trim_space(before).empty() && i > 0 &&
-          lines[i - 1].chars <= 8) {
+      if (label == DateLabel::none && only_space(before) && i > 0 && lines[i - 1].chars <= 8) {
         label = label_before(lines[i - 1].text);
       }
       out.push_back({found.date, label, i, meta});
