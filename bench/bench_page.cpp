@@ -17,6 +17,7 @@
 #include "engine/fetch/body_decoder.h"
 #include "engine/page/extraction.h"
 #include "engine/page/page_links.h"
+#include "engine/page/reading/person_reader.h"
 
 namespace {
 
@@ -114,6 +115,40 @@ void BM_ArticlesParseAndExtract(benchmark::State& state) {
 }
 BENCHMARK(BM_ArticlesParseAndExtract)->Unit(benchmark::kMillisecond);
 
+void BM_ArticlesParseAndPersonReading(benchmark::State& state) {
+  over_pages(state, articles(), [](const Page& page) {
+    PageTree tree(page.text);
+    benchmark::DoNotOptimize(read_like_a_person(tree, ArticleHint{}));
+  });
+}
+BENCHMARK(BM_ArticlesParseAndPersonReading)->Unit(benchmark::kMillisecond);
+
+// The person-grade reading's cost as a share of the parse, over the real articles: CPU time of
+// the reading (headline, date, count) over CPU time of parsing the same pages. Also the largest
+// share of any one page, where a layout could make the reading costly.
+void BM_ArticlesPersonReadingShareOfParse(benchmark::State& state) {
+  double parse_ms = 0;
+  double read_ms = 0;
+  double worst_share = 0;
+  for (auto _ : state) {
+    for (const Page& page : articles()) {
+      const double start = thread_cpu_ms();
+      PageTree tree(page.text);
+      benchmark::DoNotOptimize(tree.document());
+      const double parsed = thread_cpu_ms();
+      benchmark::DoNotOptimize(read_like_a_person(tree, ArticleHint{}));
+      const double read = thread_cpu_ms();
+      parse_ms += parsed - start;
+      read_ms += read - parsed;
+      if (parsed - start > 0.5)
+        worst_share = std::max(worst_share, (read - parsed) / (parsed - start));
+    }
+  }
+  state.counters["reading_percent_of_parse"] = 100.0 * read_ms / parse_ms;
+  state.counters["worst_page_percent"] = 100.0 * worst_share;
+}
+BENCHMARK(BM_ArticlesPersonReadingShareOfParse)->Unit(benchmark::kMillisecond);
+
 void BM_ListsParse(benchmark::State& state) {
   over_pages(state, lists(), [](const Page& page) {
     PageTree tree(page.text);
@@ -170,6 +205,30 @@ void full_pipeline(benchmark::State& state, const std::string& html) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * html.size()));
 }
+
+// The person-grade reading on the same shapes: it must stay linear too.
+void person_reading(benchmark::State& state, const std::string& html) {
+  for (auto _ : state) {
+    PageTree tree(html);
+    benchmark::DoNotOptimize(read_like_a_person(tree, ArticleHint{}));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * html.size()));
+}
+
+void BM_PersonReadingShapes(benchmark::State& state) {
+  static const std::string long_line = one_long_line();
+  static const std::string links = sibling_links();
+  static const std::string metas = meta_blocks();
+  static const std::string deep = nested(1 << 20 >> 4);
+  const std::string* shapes[] = {&long_line, &links, &metas, &deep};
+  person_reading(state, *shapes[state.range(0)]);
+}
+BENCHMARK(BM_PersonReadingShapes)
+    ->Arg(0)  // one 1 MB line
+    ->Arg(1)  // 50,000 sibling links
+    ->Arg(2)  // 20,000 meta blocks
+    ->Arg(3)  // 65,536 levels of nesting
+    ->Unit(benchmark::kMillisecond);
 
 void BM_OneMegabyteLine(benchmark::State& state) {
   static const std::string html = one_long_line();

@@ -10,5 +10,6 @@ int cmd_entries(const Args& args);
 int cmd_fetch(const Args& args);
 int cmd_inspect(const Args& args);
 int cmd_run(const Args& args);
+int cmd_score(const Args& args);
 
 }  // namespace quorvane::cli

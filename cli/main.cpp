@@ -18,7 +18,8 @@ constexpr const char* USAGE =
     "  entries [FILE|-]       print the entries a run would make of an input text, as JSON\n"
     "  fetch URL              print one page as the tool decodes it\n"
     "  inspect FILE|URL       print what the tool reads from one page, as JSON\n"
-    "  run [FILE|-]           collect without a window\n";
+    "  run [FILE|-]           collect without a window\n"
+    "  score MANIFEST.tsv     compare the reading of saved articles with a person's reading\n";
 
 int main_usage_error(const std::string& message) {
   std::fprintf(stderr, "quorvane-cli: %s\n\n%s", message.c_str(), USAGE);
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
   if (command == "fetch") return cmd_fetch(args);
   if (command == "inspect") return cmd_inspect(args);
   if (command == "run") return cmd_run(args);
+  if (command == "score") return cmd_score(args);
   if (command == "-h" || command == "--help" || command == "help") {
     std::fputs(USAGE, stdout);
     return 0;

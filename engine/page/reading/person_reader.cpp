@@ -1,0 +1,39 @@
+#include "engine/page/reading/person_reader.h"
+
+#include "engine/core/text_helpers.h"
+#include "engine/page/reading/headline.h"
+#include "engine/page/reading/meta_line.h"
+#include "engine/page/reading/page_lines.h"
+#include "engine/page/reading/publication_date.h"
+#include "engine/page/reading/view_count.h"
+
+namespace quorvane {
+
+PersonReading read_like_a_person(const PageTree& page, const ArticleHint& hint) {
+  std::vector<PageLine> lines = page_lines(page);
+  mark_meta_lines(lines);
+  // The title element is small: read it directly rather than through the page's text index.
+  const std::string document_title = clean_text(page.title_element().text(" "));
+
+  PersonReading reading;
+  const HeadlineFinding headline = find_headline(lines, document_title, clean_text(hint.link_text));
+  reading.title = {clean_text(headline.text), headline.evidence};
+
+  DateFinding date = find_publication_date(lines, headline.line, "");
+  if (date.date.empty() && !extract_date(hint.guessed_date).empty()) {
+    date = {extract_date(hint.guessed_date), "date beside the link", SIZE_MAX};
+  }
+  if (date.date.empty()) {
+    if (std::string from_address = date_in_address(hint.address); !from_address.empty()) {
+      date = {from_address, "article address", SIZE_MAX};
+    }
+  }
+  reading.date = {date.date, date.evidence};
+
+  const CountFinding count = find_view_count(lines, headline.line, date.line);
+  reading.views = {count.value, count.evidence};
+  reading.view_text = clean_text(count.piece);
+  return reading;
+}
+
+}  // namespace quorvane
