@@ -24,15 +24,20 @@ namespace {
 
 const CommandSpec INSPECT = {
     "inspect",
-    "usage: quorvane-cli inspect FILE|URL [--base URL] [--encoding NAME]\n"
+    "usage: quorvane-cli inspect FILE|URL [--base URL] [--encoding NAME] [--exact-rules]\n"
     "\n"
     "Prints, as JSON, what the tool reads from one page: title, date, view count, the status an\n"
     "article record would get, and, when the page's address is known (a URL, or --base), the\n"
-    "section links and article candidates a crawl would take from it.\n"
+    "section links and article candidates a crawl would take from it. Both readings of the page\n"
+    "are shown under \"readings\", each value with the evidence that decided it; the top-level\n"
+    "values are the person's reading, or the fixed page rules' with --exact-rules.\n"
     "  --base URL        the address a FILE was saved from (links resolve against it)\n"
     "  --encoding NAME   decode a FILE with this encoding (utf-8, gbk, big5, ...) instead of\n"
-    "                    guessing it as the crawler does for a page without a charset\n",
-    {{"--base", OptionSpec::Kind::value}, {"--encoding", OptionSpec::Kind::value}},
+    "                    guessing it as the crawler does for a page without a charset\n"
+    "  --exact-rules     the top-level values by the fixed page rules\n",
+    {{"--base", OptionSpec::Kind::value},
+     {"--encoding", OptionSpec::Kind::value},
+     {"--exact-rules", OptionSpec::Kind::flag}},
     1,
     1,
     "FILE or URL"};
@@ -96,6 +101,17 @@ std::string field(const char* name, const std::string& value) {
   return std::string(",\n \"") + name + "\":" + json_string(value);
 }
 
+// One reading with the evidence that decided each value.
+std::string reading_json(const ArticleReading& reading) {
+  const auto value = [](const std::string& text, const std::string& evidence) {
+    return "{\"value\":" + json_string(text) + ",\"evidence\":" + json_string(evidence) + "}";
+  };
+  return "{\"title\":" + value(reading.title, reading.title_evidence) +
+         ",\"date\":" + value(reading.date, reading.date_evidence) +
+         ",\"view_count\":" + value(reading.view_count, reading.views_evidence) +
+         ",\"view_text\":" + json_string(reading.view_text) + "}";
+}
+
 // The per-page passes of a crawl that starts at this page: whitelist of the page's host,
 // default limits, the page itself counted as visited.
 std::string crawl_view(const PageTree& tree, const std::string& address) {
@@ -149,7 +165,11 @@ int cmd_inspect(const Args& args) {
 
   const PageTree tree(page.text);
   // Nothing is known of the article beyond the page itself: no link text, no guessed date.
-  const ArticleReading reading = read_article(tree, ArticleCandidate{address.value_or(""), {}, {}});
+  const ArticleCandidate candidate{address.value_or(""), {}, {}};
+  const ArticleReading person = read_article(tree, candidate, ReadingRules::person);
+  const ArticleReading exact = read_article(tree, candidate, ReadingRules::exact);
+  const bool exact_rules = start.command->flag("--exact-rules");
+  const ArticleReading& reading = exact_rules ? exact : person;
   const ArticleRecord record = make_article_record({}, {}, address.value_or(""), reading);
 
   std::string out = "{\n \"source\":" + json_string(parsed.target);
@@ -166,6 +186,9 @@ int cmd_inspect(const Args& args) {
   out += field("view_text", record.view_text_raw);
   out += field("status", record.status);
   out += field("note", record.note);
+  out += field("reading", exact_rules ? "exact_rules" : "person");
+  out += ",\n \"readings\":{\n  \"person\":" + reading_json(person) +
+         ",\n  \"exact_rules\":" + reading_json(exact) + "\n }";
   if (address) {
     out += crawl_view(tree, *address);
   } else {

@@ -7,9 +7,7 @@
 #include <stdexcept>
 
 #include "engine/fetch/body_decoder.h"
-#include "engine/fetch/charset_label.h"
-#include "engine/fetch/icu_decoder.h"
-#include "engine/page/extraction.h"
+#include "engine/page/article_reading.h"
 #include "engine/page/reading/page_lines.h"
 
 namespace quorvane::cli {
@@ -54,13 +52,16 @@ void note(ManifestScore& score, const std::string& file, const char* field, cons
 
 }  // namespace
 
-ArticleValues read_with_exact_rules(const PageTree& page, const ArticleHint&) {
-  return {pick_title(page), find_meta_date(page), extract_view_from_soup(page).value};
+ArticleValues read_with_exact_rules(const PageTree& page, const ArticleHint& hint) {
+  const ArticleReading reading =
+      read_article(page, {hint.address, hint.link_text, hint.guessed_date}, ReadingRules::exact);
+  return {reading.title, reading.date, reading.view_count};
 }
 
 ArticleValues read_as_person(const PageTree& page, const ArticleHint& hint) {
-  const PersonReading reading = read_like_a_person(page, hint);
-  return {reading.title.value, reading.date.value, reading.views.value};
+  const ArticleReading reading =
+      read_article(page, {hint.address, hint.link_text, hint.guessed_date}, ReadingRules::person);
+  return {reading.title, reading.date, reading.view_count};
 }
 
 std::string decode_saved_page(const std::string& bytes, const std::string& encoding_cell) {
@@ -72,10 +73,8 @@ std::string decode_saved_page(const std::string& bytes, const std::string& encod
     label += c;
   }
   if (!label.empty()) {
-    if (std::optional<std::string> text =
-            decode_with_converter(bytes, converter_name_for(clean_charset_label(label)))) {
-      if (text->starts_with("\xEF\xBB\xBF")) text->erase(0, 3);
-      return std::move(*text);
+    if (std::optional<DecodedBody> body = decode_with_label(bytes, label)) {
+      return std::move(body->text);
     }
   }
   return decode_body(bytes, "").text;

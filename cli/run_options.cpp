@@ -28,6 +28,8 @@ const char RUN_USAGE[] =
     "                        connect to ADDRESS for HOST:PORT (repeatable)\n"
     "  --cacert FILE         trust the certificates in FILE instead of the system ones\n"
     "  --rows                print every row as a JSON line on standard output\n"
+    "  --exact-rules         read article pages by the fixed page rules instead of as a\n"
+    "                        person reads them (headline, date and view count)\n"
     "\n"
     "exit status: 0 when the file was written, 1 when the run failed, 2 on bad arguments\n";
 
@@ -55,7 +57,8 @@ const CommandSpec RUN_COMMAND = {"run",
                                   {"--search-base", OptionSpec::Kind::value},
                                   {"--resolve", OptionSpec::Kind::repeated_value},
                                   {"--cacert", OptionSpec::Kind::value},
-                                  {"--rows", OptionSpec::Kind::flag}},
+                                  {"--rows", OptionSpec::Kind::flag},
+                                  {"--exact-rules", OptionSpec::Kind::flag}},
                                  0,
                                  1,
                                  "FILE"};
@@ -89,6 +92,7 @@ bool read_run_options(const ParsedCommand& command, RunOptions& options, std::st
     if (text) *texts[i] = *text;
   }
   options.rows = command.flag("--rows");
+  options.settings.exact_rules = command.flag("--exact-rules");
   options.input = command.operands.empty() ? "-" : command.operands[0];
   return true;
 }

@@ -1,5 +1,6 @@
 // Reading one opened article page: its title, publication date and view count, with what the
-// crawler knew of the article before opening it. The crawler and the inspect command share it.
+// crawler knew of the article before opening it. The crawler, the inspect command and the
+// fidelity report share it.
 #pragma once
 
 #include <string>
@@ -9,16 +10,25 @@
 
 namespace quorvane {
 
+// How a page is read: as a person reads it (the default), or by the fixed page rules.
+enum class ReadingRules { person, exact };
+
 struct ArticleReading {
-  std::string title;       // the page's title, or the link's text when the page gives none
-  std::string date;        // "YYYY-MM-DD" from the page, or the date guessed from the link
+  std::string title;       // the headline; the link's text when the page gives none
+  std::string date;        // "YYYY-MM-DD", or ""
   std::string view_count;  // digits exactly as written, or ""
   std::string view_text;   // the text the count was read from, or ""
   // No count was read, yet a view word stands in the start of the page's text.
   bool view_words_present = false;
+  // Which evidence decided each value (for people checking a reading; never parsed).
+  std::string title_evidence;
+  std::string date_evidence;
+  std::string views_evidence;
 };
 
-// `candidate` is the article as the section page showed it (address, link text, guessed date).
-ArticleReading read_article(const PageTree& page, const ArticleCandidate& candidate);
+// `candidate` is the article as the section page showed it (address, link text, guessed date);
+// any of its texts may be empty.
+ArticleReading read_article(const PageTree& page, const ArticleCandidate& candidate,
+                            ReadingRules rules = ReadingRules::person);
 
 }  // namespace quorvane

@@ -96,7 +96,8 @@ CrawlResult CollectionEngine::crawl_source(const std::string& school_name,
     }
     observer_.notify(ArticleRead{candidate.address});
     const PageTree page(std::move(text));
-    const ArticleReading reading = read_article(page, candidate);
+    const ArticleReading reading = read_article(
+        page, candidate, settings.exact_rules ? ReadingRules::exact : ReadingRules::person);
 
     if (cp_length(reading.title) < MIN_TITLE_LENGTH) continue;
     // The key is taken before the age test, so an old article still blocks later repeats.

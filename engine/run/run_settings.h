@@ -13,6 +13,8 @@ struct RunSettings {
   long long max_articles = DEFAULT_MAX_ARTICLES;
   // Most pages scanned per source.
   long long max_pages = DEFAULT_MAX_PAGES;
+  // Read article pages by the fixed page rules instead of as a person reads them.
+  bool exact_rules = false;
 
   bool operator==(const RunSettings&) const = default;
 };

@@ -1,6 +1,8 @@
 // Every logged notice's exact text: the log lines a user reads, and what older tools may parse.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/run/log_format.h"
 
 namespace quorvane {
@@ -11,6 +13,10 @@ struct LogCase {
   RunNotice notice;
   std::optional<std::string> message;
 };
+
+void PrintTo(const LogCase& log_case, std::ostream* out) {
+  *out << log_case.name;
+}
 
 class LogFormatTest : public ::testing::TestWithParam<LogCase> {};
 

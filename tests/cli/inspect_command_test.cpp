@@ -107,6 +107,29 @@ TEST(InspectCommand, ArgumentMistakesAndUnreadableFiles) {
   EXPECT_TRUE(contains(unknown.out, "unknown encoding no-such-charset")) << unknown.out;
 }
 
+// A page whose h1 is its column's name: the person's headline by default, the fixed rules'
+// title with --exact-rules; both readings are shown either way, each with its evidence.
+TEST(InspectCommand, ShowsBothReadingsAndTopLevelValuesOfTheChosenOne) {
+  const std::string page = std::string(QUORVANE_TEST_DATA) +
+                           "/page/real/articles/yjszs.cqjtu.edu.cn-info-1050-1840.html";
+  const std::string headline = "重庆交通大学考点2022年报考全国硕士研究生网上确认公告";
+  const CliRun person = run_cli(page);
+  const CliRun exact = run_cli(page + " --exact-rules");
+  ASSERT_EQ(person.exit_code, 0) << person.out;
+  ASSERT_EQ(exact.exit_code, 0) << exact.out;
+  EXPECT_TRUE(contains(person.out, "\n \"title\":\"" + headline + "\",")) << person.out;
+  EXPECT_TRUE(contains(person.out, "\"reading\":\"person\""));
+  EXPECT_TRUE(contains(exact.out, "\n \"title\":\"通知公告\",")) << exact.out;
+  EXPECT_TRUE(contains(exact.out, "\"reading\":\"exact_rules\""));
+  for (const CliRun* run : {&person, &exact}) {
+    EXPECT_TRUE(
+        contains(run->out, "\"person\":{\"title\":{\"value\":\"" + headline + "\",\"evidence\":\""))
+        << run->out;
+    EXPECT_TRUE(contains(run->out, "\"exact_rules\":{\"title\":{\"value\":\"通知公告\","))
+        << run->out;
+  }
+}
+
 class LocalSite : public ::testing::Test {
  protected:
   void SetUp() override {

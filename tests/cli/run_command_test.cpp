@@ -264,6 +264,45 @@ TEST_F(CliRunTest, FixtureBatchGivesExactLogRowsAndWorkbook) {
   EXPECT_THAT(lines_of(read_file(listing)), ElementsAreArray(expected_lines));
 }
 
+// Two articles of one column whose h1 is the column's name: read as a person reads them they are
+// two rows; by the fixed page rules (--exact-rules) they share one title and one is dropped.
+TEST_F(CliRunTest, ExactRulesFlagReadsArticlesByTheFixedPageRules) {
+  const std::string day = day_before_today(1);
+  const auto column_page = [&](const std::string& headline) {
+    return "<html><head><title>" + headline +
+           "</title></head><body><h1>通知公告</h1><div class=\"bt\">" + headline +
+           "</div><div class=\"sj\">发布时间：" + day + "</div><p>正文。</p></body></html>";
+  };
+  https_->add("gamma.edu.cn", "/tzgg/",
+              {200, list_page({{"/tzgg/7001.htm", "关于暑假放假安排的通知"},
+                               {"/tzgg/7002.htm", "关于校园安全检查的通知"}})});
+  https_->add("gamma.edu.cn", "/tzgg/7001.htm", {200, column_page("关于暑假放假安排的通知")});
+  https_->add("gamma.edu.cn", "/tzgg/7002.htm", {200, column_page("关于校园安全检查的通知")});
+  const std::string input = "伽马 https://gamma.edu.cn/tzgg/\n";
+  const auto titles = [](const CommandResult& result) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines_of(result.out)) {
+      const size_t at = line.find("\"article_title\":\"");
+      if (at == std::string::npos) continue;
+      const size_t start = at + 17;
+      out.push_back(line.substr(start, line.find('"', start) - start));
+    }
+    return out;
+  };
+
+  const CommandResult person =
+      run(with({"--rows", "--out", (*dir_ / "person").string()}, network_options()), input);
+  const CommandResult exact =
+      run(with({"--rows", "--exact-rules", "--out", (*dir_ / "exact").string()}, network_options()),
+          input);
+
+  ASSERT_EQ(person.exit_code, 0) << person.err;
+  ASSERT_EQ(exact.exit_code, 0) << exact.err;
+  EXPECT_THAT(titles(person),
+              ::testing::ElementsAre("关于暑假放假安排的通知", "关于校园安全检查的通知"));
+  EXPECT_THAT(titles(exact), ::testing::ElementsAre("通知公告"));
+}
+
 TEST_F(CliRunTest, FailedRunExitsOneWithoutAPath) {
   const fs::path blocker = *dir_ / "not-a-folder";
   std::ofstream(blocker) << "x";

@@ -1,5 +1,5 @@
 // The source crawler against an in-memory site: scan order, bounds, candidates, the article
-// rules, records and log lines.
+// rules, records and log lines, with article pages read by the fixed page rules.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ class CrawlerTest : public ::testing::Test {
                                    const std::vector<std::string>& whitelist = WHITELIST) {
     return env.engine
         .crawl_source("学校A", {"官网", "学校A官网", start, whitelist}, cutoff,
-                      {30, max_articles, max_pages})
+                      {30, max_articles, max_pages, exact_rules})
         .records;
   }
   void add_article(int n, const std::string& date = "2025-06-10") {
@@ -49,6 +49,9 @@ class CrawlerTest : public ::testing::Test {
 
   EngineFixture env;
   LocalDateTime cutoff = at(2025, 6, 1, 10);
+  // These tests pin the crawl's own rules, with pages read by the fixed page rules; how a page
+  // is read as a person reads it is tested in crawler_reading_test.cpp.
+  bool exact_rules = true;
 };
 
 TEST_F(CrawlerTest, ScansSectionPagesBreadthFirstAndOpensArticlesInFirstSeenOrder) {
