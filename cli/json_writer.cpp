@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/unicode_text.h"
+#include "engine/core/utf8.h"
 
 namespace quorvane::cli {
 
@@ -32,7 +33,7 @@ std::string json_string(std::string_view text) {
           std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
           out += buf;
         } else {
-          out += to_utf8(c);
+          append_utf8(out, c);
         }
     }
   }

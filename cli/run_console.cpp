@@ -1,6 +1,7 @@
 #include "cli/run_console.h"
 
 #include "cli/json_writer.h"
+#include "engine/core/record_columns.h"
 #include "engine/core/records.h"
 #include "engine/core/text_helpers.h"
 #include "engine/run/log_format.h"
@@ -11,7 +12,7 @@ namespace {
 
 std::string row_json(const ArticleRecord& record) {
   std::string json = "{";
-  for (const ExportColumn& column : EXPORT_COLUMNS) {
+  for (const RecordColumn& column : RECORD_COLUMNS) {
     if (json.size() > 1) json += ",";
     json += json_string(column.field) + ":" + json_string(record.*column.member);
   }

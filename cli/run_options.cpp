@@ -1,13 +1,12 @@
 #include "cli/run_options.h"
 
-#include <charconv>
 #include <iterator>
 #include <optional>
 
 #include "engine/core/settings.h"
+#include "engine/core/whole_number.h"
 #include "engine/fetch/simple_http.h"
 #include "engine/run/collection_engine.h"
-#include "export/write_output.h"
 
 namespace quorvane::cli {
 
@@ -32,15 +31,6 @@ const char RUN_USAGE[] =
     "                        person reads them (headline, date and view count)\n"
     "\n"
     "exit status: 0 when the file was written, 1 when the run failed, 2 on bad arguments\n";
-
-bool parse_whole_number(const std::string& text, long long& value) {
-  const char* first = text.data();
-  const char* last = text.data() + text.size();
-  if (first != last && *first == '+') ++first;
-  if (first == last) return false;
-  const auto [end, ec] = std::from_chars(first, last, value);
-  return ec == std::errc() && end == last;
-}
 
 namespace {
 
@@ -69,10 +59,13 @@ bool read_run_options(const ParsedCommand& command, RunOptions& options, std::st
                                 &options.settings.max_pages};
   for (size_t i = 0; i < std::size(NUMBER_OPTIONS); ++i) {
     const std::optional<std::string> text = command.value(NUMBER_OPTIONS[i]);
-    if (text && !parse_whole_number(*text, *numbers[i])) {
+    if (!text) continue;
+    const std::optional<long long> number = parse_whole_number(*text);
+    if (!number) {
       error = std::string(NUMBER_OPTIONS[i]) + " needs a whole number, got \"" + *text + "\"";
       return false;
     }
+    *numbers[i] = *number;
   }
   for (const std::string& entry : command.values("--resolve")) {
     if (!is_resolve_entry(entry)) {

@@ -7,7 +7,7 @@
 #include "cli/command_line.h"
 #include "engine/run/collection_engine.h"
 #include "engine/run/run_settings.h"
-#include "export/write_output.h"
+#include "export/output_location.h"
 
 namespace quorvane::cli {
 
@@ -28,8 +28,5 @@ extern const CommandSpec RUN_COMMAND;
 // Fills `options` from a parsed `run` command over the defaults already in `options` (the
 // output folder and search base). False with a message in `error` for a malformed value.
 bool read_run_options(const ParsedCommand& command, RunOptions& options, std::string& error);
-
-// A whole number in decimal, optionally signed, with nothing else around it.
-bool parse_whole_number(const std::string& text, long long& value);
 
 }  // namespace quorvane::cli

@@ -1,6 +1,6 @@
 #include "export/cell_text.h"
 
-#include "export/utf8_reader.h"
+#include "engine/core/utf8.h"
 
 namespace quorvane {
 namespace {

@@ -5,8 +5,9 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/core/record_columns.h"
 #include "engine/platform/utf8_path.h"
-#include "export/utf8_reader.h"
+#include "export/well_formed_utf8.h"
 
 namespace quorvane {
 namespace {
@@ -38,9 +39,9 @@ void append_well_formed_field(std::string& line, std::string_view value) {
 template <typename ValueOf>
 void write_line(std::ostream& out, std::string& line, ValueOf value_of) {
   line.clear();
-  for (size_t i = 0; i < EXPORT_COLUMNS.size(); ++i) {
+  for (size_t i = 0; i < RECORD_COLUMNS.size(); ++i) {
     if (i > 0) line += ',';
-    append_csv_field(line, value_of(EXPORT_COLUMNS[i]));
+    append_csv_field(line, value_of(RECORD_COLUMNS[i]));
   }
   line.append(LINE_END);
   out.write(line.data(), static_cast<std::streamsize>(line.size()));
@@ -59,9 +60,9 @@ void append_csv_field(std::string& line, std::string_view value) {
 void write_csv(std::ostream& out, const std::vector<ArticleRecord>& records) {
   out.write(BYTE_ORDER_MARK.data(), static_cast<std::streamsize>(BYTE_ORDER_MARK.size()));
   std::string line;
-  write_line(out, line, [](const ExportColumn& column) { return column.header; });
+  write_line(out, line, [](const RecordColumn& column) { return column.header; });
   for (const ArticleRecord& record : records) {
-    write_line(out, line, [&record](const ExportColumn& column) {
+    write_line(out, line, [&record](const RecordColumn& column) {
       return std::string_view(record.*column.member);
     });
   }

@@ -4,12 +4,16 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/core/settings.h"
 #include "engine/core/unicode_text.h"
-#include "export/safe_file_name.h"
 #include "engine/platform/utf8_path.h"
-#include "export/write_output.h"
+#include "export/safe_file_name.h"
 
 namespace quorvane {
+
+std::string default_output_dir() {
+  return path_to_utf8(std::filesystem::current_path() / path_from_utf8(DEFAULT_OUTPUT_FOLDER_NAME));
+}
 
 std::filesystem::path prepare_output_folder(const std::string& folder_text) {
   const std::string trimmed = trim_space(folder_text);

@@ -14,6 +14,9 @@ namespace quorvane {
 // The school part used when the records name no school or several.
 inline constexpr std::string_view BATCH_SCHOOL_PART = "批量学校";
 
+// The current working directory joined with "school_media_output", worked out anew each call.
+std::string default_output_dir();
+
 // The folder text trimmed; the default output folder when nothing is left. The folder is created
 // with its missing parents. Throws std::runtime_error naming the folder when that fails.
 std::filesystem::path prepare_output_folder(const std::string& folder_text);

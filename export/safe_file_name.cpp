@@ -2,7 +2,8 @@
 
 #include <array>
 
-#include "export/utf8_reader.h"
+#include "engine/core/ascii_case.h"
+#include "engine/core/utf8.h"
 
 namespace quorvane {
 namespace {
@@ -23,17 +24,6 @@ bool is_forbidden_character(char32_t c) {
     default:
       return false;
   }
-}
-
-char ascii_upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
-  return true;
 }
 
 // Windows opens a device instead of a file for these names, whatever the extension.

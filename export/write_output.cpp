@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "engine/core/local_clock.h"
-#include "engine/core/settings.h"
 #include "export/csv_writer.h"
 #include "export/output_location.h"
 #include "export/replace_file.h"
@@ -13,23 +12,6 @@
 #endif
 
 namespace quorvane {
-
-std::string default_output_dir() {
-  return path_to_utf8(std::filesystem::current_path() / path_from_utf8(DEFAULT_OUTPUT_FOLDER_NAME));
-}
-
-std::vector<std::vector<std::string>> to_export_df(const std::vector<ArticleRecord>& records) {
-  std::vector<std::vector<std::string>> table;
-  table.reserve(records.size() + 1);
-  std::vector<std::string>& headers = table.emplace_back();
-  for (const ExportColumn& column : EXPORT_COLUMNS) headers.emplace_back(column.header);
-  for (const ArticleRecord& record : records) {
-    std::vector<std::string>& row = table.emplace_back();
-    row.reserve(EXPORT_COLUMNS.size());
-    for (const ExportColumn& column : EXPORT_COLUMNS) row.push_back(record.*column.member);
-  }
-  return table;
-}
 
 OutputFormat default_output_format() {
 #ifdef QUORVANE_WITH_XLSX

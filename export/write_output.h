@@ -10,14 +10,9 @@
 
 namespace quorvane {
 
-// The current working directory joined with "school_media_output", worked out anew each call.
-std::string default_output_dir();
-
-// The detail table: the 14 headers, then one row of 14 field values per record, in list order.
-std::vector<std::vector<std::string>> to_export_df(const std::vector<ArticleRecord>& records);
-
-// Writes the file and returns its path. Throws std::runtime_error with a readable message on
-// any failure (folder cannot be made, file cannot be written).
+// Writes the file into the folder that prepare_output_folder makes of `folder_text`, named by
+// output_file_name (see output_location.h), and returns its path. Throws std::runtime_error with a
+// readable message on any failure (folder cannot be made, file cannot be written).
 std::string write_output(const std::vector<ArticleRecord>& records, const std::string& folder_text);
 
 // The two file forms. A build without the workbook writer has only the CSV form.

@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTextDocument>
 
+#include "engine/core/record_columns.h"
 #include "ui/loose_spin_box.h"
 #include "ui/record_table_model.h"
 #include "ui/school_monitor_app.h"
@@ -211,8 +212,8 @@ QWidget* SchoolMonitorApp::build_table_frame() {
   header->setHighlightSections(false);
   header->setStretchLastSection(false);
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  for (int column = 0; column < TABLE_COLUMN_COUNT; ++column) {
-    tree_->setColumnWidth(column, TABLE_COLUMNS[static_cast<std::size_t>(column)].width);
+  for (int column = 0; column < SHOWN_COLUMN_COUNT; ++column) {
+    tree_->setColumnWidth(column, SHOWN_COLUMNS[static_cast<std::size_t>(column)]->shown->width);
   }
   // The view's own bars are tied to its view both ways; they stay visible as the frame's
   // right and bottom edges.

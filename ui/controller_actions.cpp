@@ -12,10 +12,10 @@
 #include <QUrl>
 
 #include "engine/core/input_entries.h"
+#include "engine/core/whole_number.h"
 #include "export/write_output.h"
 #include "ui/record_table_model.h"
 #include "ui/school_monitor_app.h"
-#include "ui/whole_number.h"
 
 namespace quorvane {
 
@@ -55,7 +55,7 @@ void SchoolMonitorApp::start_collect() {
                                 {"每站最多文章", max_articles_var_, settings.max_articles},
                                 {"最多扫描栏目页", max_pages_var_, settings.max_pages}};
   for (const NumberField& field : fields) {
-    const std::optional<long long> number = parse_whole_number(field.value.get());
+    const std::optional<long long> number = parse_whole_number(field.value.get().toStdString());
     if (!number) {
       // Shown by the pump like any failed run: status "失败" and the error box.
       channel_.put_event(RunEvent::error(std::string("参数“") + field.caption + "”不是整数：“" +

@@ -6,7 +6,7 @@
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 
-#include "ui/whole_number.h"
+#include "engine/core/whole_number.h"
 
 namespace quorvane {
 
@@ -20,7 +20,7 @@ void LooseSpinBox::set_text(const QString& text) {
 }
 
 void LooseSpinBox::stepBy(int steps) {
-  const std::optional<long long> current = parse_whole_number(text());
+  const std::optional<long long> current = parse_whole_number(text().toStdString());
   long long next = minimum_;
   if (current) next = std::clamp<long long>(*current + steps, minimum_, maximum_);
   set_text(QString::number(next));
@@ -28,7 +28,7 @@ void LooseSpinBox::stepBy(int steps) {
 }
 
 QAbstractSpinBox::StepEnabled LooseSpinBox::stepEnabled() const {
-  const std::optional<long long> current = parse_whole_number(text());
+  const std::optional<long long> current = parse_whole_number(text().toStdString());
   if (!current) return StepUpEnabled | StepDownEnabled;
   StepEnabled enabled = StepNone;
   if (*current < maximum_) enabled |= StepUpEnabled;

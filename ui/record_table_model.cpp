@@ -17,25 +17,25 @@ int RecordTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int RecordTableModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : TABLE_COLUMN_COUNT;
+  return parent.isValid() ? 0 : SHOWN_COLUMN_COUNT;
 }
 
 QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= rowCount() || index.column() >= TABLE_COLUMN_COUNT) {
+  if (!index.isValid() || index.row() >= rowCount() || index.column() >= SHOWN_COLUMN_COUNT) {
     return {};
   }
   if (role == Qt::DisplayRole) {
     const ArticleRecord& record = records_[static_cast<std::size_t>(index.row())];
-    return to_qstring(record.*TABLE_COLUMNS[static_cast<std::size_t>(index.column())].field);
+    return to_qstring(record.*SHOWN_COLUMNS[static_cast<std::size_t>(index.column())]->member);
   }
   if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
   return {};
 }
 
 QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || section < 0 || section >= TABLE_COLUMN_COUNT) return {};
+  if (orientation != Qt::Horizontal || section < 0 || section >= SHOWN_COLUMN_COUNT) return {};
   if (role == Qt::DisplayRole) {
-    return to_qstring(TABLE_COLUMNS[static_cast<std::size_t>(section)].heading);
+    return to_qstring(SHOWN_COLUMNS[static_cast<std::size_t>(section)]->shown->heading);
   }
   if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
   return {};
@@ -60,7 +60,7 @@ void RecordTableModel::clear() {
 
 QStringList RecordTableModel::column_ids() {
   QStringList ids;
-  for (const TableColumn& column : TABLE_COLUMNS) ids << to_qstring(column.id);
+  for (const RecordColumn* column : SHOWN_COLUMNS) ids << to_qstring(column->shown->id);
   return ids;
 }
 

@@ -2,40 +2,19 @@
 // model owns them, so the table and the controller's `records` can never disagree.
 #pragma once
 
-#include <array>
 #include <deque>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <QAbstractTableModel>
 #include <QStringList>
 
+#include "engine/core/record_columns.h"
 #include "engine/core/records.h"
 
 namespace quorvane {
 
-struct TableColumn {
-  std::string_view id;
-  std::string_view heading;
-  int width;  // initial width in pixels
-  std::string ArticleRecord::*field;
-};
-
-inline constexpr int TABLE_COLUMN_COUNT = 9;
-
-inline const std::array<TableColumn, TABLE_COLUMN_COUNT> TABLE_COLUMNS = {{
-    {"school", "学校", 120, &ArticleRecord::school_name},
-    {"source_type", "来源类型", 90, &ArticleRecord::source_type},
-    {"source_domain", "来源域名", 180, &ArticleRecord::source_domain},
-    {"is_main", "主域", 60, &ArticleRecord::is_main_domain},
-    {"trust", "可信度", 70, &ArticleRecord::trust_level},
-    {"title", "文章标题", 420, &ArticleRecord::article_title},
-    {"date", "发布时间", 90, &ArticleRecord::publish_time},
-    {"views", "浏览量", 70, &ArticleRecord::view_count},
-    {"status", "状态", 180, &ArticleRecord::status},
-}};
-
+// The table shows the record columns that have a `shown` part (SHOWN_COLUMNS).
 class RecordTableModel : public QAbstractTableModel {
   Q_OBJECT
 

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "engine/core/settings.h"
-#include "export/write_output.h"
+#include "export/output_location.h"
 #include "ui/record_table_model.h"
 
 namespace quorvane {

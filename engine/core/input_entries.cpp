@@ -3,6 +3,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "engine/core/ascii_case.h"
 #include "engine/core/text_helpers.h"
 #include "engine/core/unicode_text.h"
 

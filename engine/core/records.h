@@ -1,8 +1,7 @@
-// The result record of a run, the crawl entry point, and the export column pairs.
+// The result record of a run and the crawl entry point (its columns: record_columns.h).
 // All texts are UTF-8.
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,15 +30,6 @@ struct ArticleRecord {
 };
 
 inline constexpr int ARTICLE_RECORD_FIELD_COUNT = 14;
-
-// A field of ArticleRecord with its export header, in record order.
-struct ExportColumn {
-  std::string_view field;
-  std::string_view header;
-  std::string ArticleRecord::*member;
-};
-
-extern const std::array<ExportColumn, ARTICLE_RECORD_FIELD_COUNT> EXPORT_COLUMNS;
 
 // One crawl entry point. Every definition of this tool holds exactly one whitelist host.
 struct SourceDefinition {

@@ -6,6 +6,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
+#include "engine/core/ascii_case.h"
 #include "engine/core/icu_regex.h"
 #include "engine/platform/local_time.h"
 #include "engine/core/unicode_text.h"

@@ -6,6 +6,9 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include "engine/core/ascii_case.h"
+#include "engine/core/utf8.h"
+
 namespace quorvane {
 
 bool is_space(char32_t c) {
@@ -19,70 +22,17 @@ bool is_line_break(char32_t c) {
          c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
-// Reads one code point at `i`, advancing `i`. Ill-formed input gives U+FFFD for each maximal
-// ill-formed subpart (the Unicode recommendation, as in WHATWG's decoder).
 char32_t next_code_point(std::string_view s, size_t& i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b0 = byte(i);
+  const auto b0 = static_cast<unsigned char>(s[i]);
   if (b0 < 0x80) {
     ++i;
     return b0;
   }
-  int need = 0;
-  char32_t cp = 0;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    need = 1;
-    cp = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    need = 2;
-    cp = b0 & 0x0F;
-    if (b0 == 0xE0) lo = 0xA0;
-    if (b0 == 0xED) hi = 0x9F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    need = 3;
-    cp = b0 & 0x07;
-    if (b0 == 0xF0) lo = 0x90;
-    if (b0 == 0xF4) hi = 0x8F;
-  } else {
-    ++i;
-    return 0xFFFD;
-  }
-  ++i;
-  for (int k = 0; k < need; ++k) {
-    if (i >= s.size()) return 0xFFFD;
-    const unsigned char b = byte(i);
-    if (b < lo || b > hi) return 0xFFFD;  // the offending byte starts the next read
-    lo = 0x80;
-    hi = 0xBF;
-    cp = (cp << 6) | (b & 0x3F);
-    ++i;
-  }
-  return cp;
+  const Utf8Step step = read_utf8(s, i);
+  // An encoded surrogate is three maximal ill-formed subparts: each byte reads as one U+FFFD.
+  i += step.kind == Utf8Step::Kind::surrogate ? 1 : step.length;
+  return step.value;
 }
-
-namespace {
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-}  // namespace
 
 std::u32string to_u32(std::string_view utf8) {
   std::u32string out;
@@ -95,12 +45,6 @@ std::string to_utf8(std::u32string_view text) {
   std::string out;
   out.reserve(text.size());
   for (char32_t c : text) append_utf8(out, c);
-  return out;
-}
-
-std::string to_utf8(char32_t c) {
-  std::string out;
-  append_utf8(out, c);
   return out;
 }
 
@@ -124,26 +68,11 @@ std::string trim_space(std::string_view utf8) {
   return to_utf8(std::u32string_view(cps).substr(b, e - b));
 }
 
-bool starts_with_ascii_nocase(std::string_view text, std::string_view lower_prefix) {
-  if (text.size() < lower_prefix.size()) return false;
-  for (size_t i = 0; i < lower_prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != lower_prefix[i]) return false;
-  }
-  return true;
-}
-
 std::string to_lower_full(std::string_view utf8) {
   // Pure ASCII needs no ICU round trip.
   bool ascii = true;
   for (char ch : utf8) ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
-  if (ascii) {
-    std::string out(utf8);
-    for (char& ch : out)
-      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    return out;
-  }
+  if (ascii) return ascii_lower(utf8);
   icu::UnicodeString u = icu::UnicodeString::fromUTF8(to_utf8(to_u32(utf8)));
   u.toLower(icu::Locale::getRoot());
   std::string out;

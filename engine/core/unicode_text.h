@@ -28,7 +28,6 @@ char32_t next_code_point(std::string_view utf8, size_t& i);
 
 std::u32string to_u32(std::string_view utf8);
 std::string to_utf8(std::u32string_view text);
-std::string to_utf8(char32_t c);
 
 // Number of code points.
 size_t cp_length(std::string_view utf8);
@@ -37,9 +36,6 @@ std::string cp_prefix(std::string_view utf8, size_t n);
 
 // Whitespace removed from both ends.
 std::string trim_space(std::string_view utf8);
-
-// True when `text` begins with `lower_prefix` (lower-case ASCII), ASCII letters in any case.
-bool starts_with_ascii_nocase(std::string_view text, std::string_view lower_prefix);
 
 // Full Unicode lower-casing (root locale): "İ" becomes "i̇".
 std::string to_lower_full(std::string_view utf8);

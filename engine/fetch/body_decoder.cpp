@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/core/ascii_case.h"
 #include "engine/core/unicode_text.h"
 #include "engine/fetch/charset_detector.h"
 #include "engine/fetch/charset_label.h"
@@ -24,10 +25,6 @@ std::optional<DecodedBody> try_decode(std::string_view bytes, std::string_view l
   std::optional<std::string> text = decode_with_converter(bytes, name);
   if (!text) return std::nullopt;
   return DecodedBody{without_bom(std::move(*text)), name, source};
-}
-
-char ascii_lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 std::string_view trim_ascii_space(std::string_view text) {
@@ -65,9 +62,8 @@ std::string charset_from_content_type(std::string_view content_type) {
         start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1);
     const size_t equals = parameter.find('=');
     if (equals != std::string_view::npos) {
-      std::string name(trim_ascii_space(parameter.substr(0, equals)));
-      for (char& c : name) c = ascii_lower(c);
-      if (name == "charset") return clean_charset_label(parameter.substr(equals + 1));
+      if (equals_ignoring_ascii_case(trim_ascii_space(parameter.substr(0, equals)), "charset"))
+        return clean_charset_label(parameter.substr(equals + 1));
     }
     start = end;
   }

@@ -1,14 +1,11 @@
 #include "engine/fetch/fetch_address.h"
 
+#include "engine/core/ascii_case.h"
 #include "engine/fetch/page_fetcher.h"
 
 namespace quorvane {
 
 namespace {
-
-char ascii_lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // Offset just past "scheme://", or npos.
 size_t authority_start(std::string_view url) {
@@ -41,8 +38,8 @@ void check_fetch_address(std::string_view url) {
     if (byte < 0x20 || byte == 0x7F) throw FetchError("地址含有控制字符");
   }
   const size_t colon = url.find(':');
-  std::string scheme(url.substr(0, colon == std::string_view::npos ? 0 : colon));
-  for (char& c : scheme) c = ascii_lower(c);
+  const std::string scheme =
+      ascii_lower(url.substr(0, colon == std::string_view::npos ? 0 : colon));
   if (scheme != "http" && scheme != "https") {
     throw FetchError(scheme.empty() ? "不是 http 或 https 地址"
                                     : "不支持的协议：" + scheme + "（只获取 http 和 https）");

@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "engine/core/ascii_case.h"
+
 namespace quorvane {
 
 namespace {
@@ -14,10 +16,6 @@ bool is_ascii_alpha(char c) {
 
 bool is_tag_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-char lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Elements that never stay open around their content (void elements), or that close an open
@@ -43,7 +41,8 @@ size_t skip_raw_text(std::string_view html, size_t from, std::string_view name) 
   for (size_t at = html.find("</", from); at != std::string_view::npos;
        at = html.find("</", at + 2)) {
     size_t k = 0;
-    while (k < name.size() && at + 2 + k < html.size() && lower(html[at + 2 + k]) == name[k]) ++k;
+    while (k < name.size() && at + 2 + k < html.size() && ascii_lower(html[at + 2 + k]) == name[k])
+      ++k;
     if (k == name.size()) return at;
   }
   return html.size();
@@ -70,7 +69,7 @@ MarkupScan scan_markup(std::string_view html) {
     if (i >= html.size() || !is_ascii_alpha(html[i])) continue;
     std::string name;
     while (i < html.size() && !is_tag_space(html[i]) && html[i] != '>' && html[i] != '/') {
-      name += lower(html[i++]);
+      name += ascii_lower(html[i++]);
     }
     // Attributes up to the closing '>'; values, quoted or not, are no attributes.
     enum class At { name_expected, in_name, value_expected, unquoted_value, quoted_value };

@@ -148,14 +148,17 @@ void CandidateMap::store(const std::string& address, std::string guessed_title,
   items_.push_back({address, std::move(guessed_title), std::move(guessed_date)});
 }
 
-void article_pass(const std::vector<PageLink>& links, CandidateMap& candidates,
-                  long long max_articles) {
-  // 2 x max_articles, saturated: a huge typed maximum must not wrap around.
+long long candidate_limit(long long max_articles) {
   constexpr long long most = std::numeric_limits<long long>::max();
   constexpr long long least = std::numeric_limits<long long>::min();
-  const long long limit = max_articles > most / 2    ? most
-                          : max_articles < least / 2 ? least
-                                                     : 2 * max_articles;
+  if (max_articles > most / 2) return most;
+  if (max_articles < least / 2) return least;
+  return 2 * max_articles;
+}
+
+void article_pass(const std::vector<PageLink>& links, CandidateMap& candidates,
+                  long long max_articles) {
+  const long long limit = candidate_limit(max_articles);
   ContextReader contexts;
   for (const PageLink& link : links) {
     if (!is_probably_article_link(link.address, link.text)) continue;

@@ -78,9 +78,13 @@ class CandidateMap {
   std::unordered_map<std::string, size_t> index_;
 };
 
+// How many candidates a source collects: 2 x max_articles, saturated, so that a huge typed
+// maximum never wraps around to a negative bound.
+long long candidate_limit(long long max_articles);
+
 // Article pass over one page's links: stores every link that passes is_probably_article_link,
 // with its guessed date (from the parent's text, the link text, then the address), and ends the
-// pass once the map holds 2 x max_articles entries or more.
+// pass once the map holds candidate_limit(max_articles) entries or more.
 void article_pass(const std::vector<PageLink>& links, CandidateMap& candidates,
                   long long max_articles);
 

@@ -5,6 +5,7 @@
 
 #include <gumbo.h>
 
+#include "engine/core/ascii_case.h"
 #include "engine/core/unicode_text.h"
 #include "engine/page/gumbo_nodes.h"
 #include "engine/page/markup_guard.h"
@@ -14,22 +15,11 @@ namespace quorvane {
 
 namespace {
 
-// Code points of a well-formed UTF-8 text that are not whitespace. Gumbo hands out UTF-8 with
-// ill-formed input already replaced, so a lead byte starts every code point.
+// Code points of a UTF-8 text that are not whitespace.
 size_t visible_count(std::string_view utf8) {
   size_t count = 0;
   for (size_t i = 0; i < utf8.size();) {
-    auto lead = static_cast<unsigned char>(utf8[i]);
-    size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t c = lead;
-    if (len > 1) {
-      c = lead & (0x7F >> len);
-      for (size_t k = 1; k < len && i + k < utf8.size(); ++k) {
-        c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-      }
-    }
-    if (!is_space(c)) ++count;
-    i += len;
+    if (!is_space(next_code_point(utf8, i))) ++count;
   }
   return count;
 }
@@ -72,11 +62,8 @@ std::string element_tag_name(const GumboNode* element) {
   }
   GumboStringPiece piece = element->v.element.original_tag;
   gumbo_tag_from_original_text(&piece);
-  std::string name(piece.data == nullptr ? "" : std::string(piece.data, piece.length));
-  for (char& c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return name;
+  return ascii_lower(piece.data == nullptr ? std::string_view{}
+                                           : std::string_view(piece.data, piece.length));
 }
 
 bool PageNode::is_element() const {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "engine/core/ascii_case.h"
 #include "engine/page/gumbo_nodes.h"
 
 namespace quorvane {
@@ -17,14 +18,6 @@ bool is_name_char(char c) {
   // Non-ASCII bytes belong to names (CSS allows them); the listed marks are syntax.
   static constexpr std::string_view syntax = ".#,>+~[]():*=\"'\\";
   return !is_selector_space(c) && syntax.find(c) == std::string_view::npos;
-}
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
 }
 
 [[noreturn]] void unsupported(std::string_view selector_list) {

@@ -1,6 +1,5 @@
 // The source crawler: a bounded breadth-first scan of a site's section pages that collects
 // article candidates, then one fetch per candidate, in first-seen order, to read the articles.
-#include <limits>
 #include <unordered_set>
 
 #include "engine/core/settings.h"
@@ -17,15 +16,6 @@ namespace quorvane {
 namespace {
 
 constexpr size_t MIN_TITLE_LENGTH = 4;
-
-// 2 x max_articles without overflow: a huge typed value must not wrap to a negative bound.
-long long candidate_limit(long long max_articles) {
-  constexpr long long max = std::numeric_limits<long long>::max();
-  constexpr long long min = std::numeric_limits<long long>::min();
-  if (max_articles > max / 2) return max;
-  if (max_articles < min / 2) return min;
-  return max_articles * 2;
-}
 
 // The fetch is the one guarded step: every failure of it, whatever its kind, is logged and
 // skipped by the caller. Returns false on failure with the failure's text in `error`.

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/record_columns.h"
 #include "export/cell_text.h"
 #include "export/summaries.h"
 #include "engine/platform/utf8_path.h"
@@ -15,9 +16,7 @@ namespace quorvane {
 namespace {
 
 // Widths in character units (a Chinese character takes about two), fitted to the headers and
-// to typical values: long titles and addresses, short flags.
-constexpr std::array<double, ARTICLE_RECORD_FIELD_COUNT> DETAIL_COLUMN_WIDTHS = {
-    20, 10, 20, 36, 22, 10, 8, 50, 12, 50, 10, 32, 40, 24};
+// to typical values; the detail sheet's come with its columns.
 constexpr std::array<double, 3> SCHOOL_SUMMARY_WIDTHS = {24, 10, 14};
 constexpr std::array<double, 4> SOURCE_SUMMARY_WIDTHS = {24, 28, 10, 14};
 
@@ -109,17 +108,19 @@ class WorkbookFile {
 
 void write_detail_sheet(WorkbookFile& book, const std::vector<ArticleRecord>& records) {
   lxw_worksheet* sheet = book.add_sheet("明细");
-  for (size_t col = 0; col < EXPORT_COLUMNS.size(); ++col) {
-    book.write_text(sheet, 0, static_cast<lxw_col_t>(col), std::string(EXPORT_COLUMNS[col].header),
+  std::array<double, RECORD_COLUMNS.size()> widths{};
+  for (size_t col = 0; col < RECORD_COLUMNS.size(); ++col) {
+    book.write_text(sheet, 0, static_cast<lxw_col_t>(col), std::string(RECORD_COLUMNS[col].header),
                     true);
+    widths[col] = RECORD_COLUMNS[col].sheet_width;
   }
   lxw_row_t row = 1;
   for (const ArticleRecord& record : records) {
-    for (size_t col = 0; col < EXPORT_COLUMNS.size(); ++col)
-      book.write_text(sheet, row, static_cast<lxw_col_t>(col), record.*EXPORT_COLUMNS[col].member);
+    for (size_t col = 0; col < RECORD_COLUMNS.size(); ++col)
+      book.write_text(sheet, row, static_cast<lxw_col_t>(col), record.*RECORD_COLUMNS[col].member);
     ++row;
   }
-  book.present_table(sheet, row - 1, DETAIL_COLUMN_WIDTHS);
+  book.present_table(sheet, row - 1, widths);
 }
 
 void write_headers(WorkbookFile& book, lxw_worksheet* sheet,

@@ -12,6 +12,7 @@
 
 #include "command_runner.h"
 #include "engine/core/local_clock.h"
+#include "engine/core/record_columns.h"
 #include "engine/core/records.h"
 #include "engine/run/search_query.h"
 #include "loopback_server.h"
@@ -128,13 +129,13 @@ std::string result_list(const std::vector<std::pair<std::string, std::string>>& 
 
 std::vector<std::string> row(const ArticleRecord& r) {
   std::vector<std::string> cells;
-  for (const ExportColumn& column : EXPORT_COLUMNS) cells.push_back(r.*column.member);
+  for (const RecordColumn& column : RECORD_COLUMNS) cells.push_back(r.*column.member);
   return cells;
 }
 
 ArticleRecord record(std::vector<std::string> cells) {
   ArticleRecord r;
-  for (size_t i = 0; i < EXPORT_COLUMNS.size(); ++i) r.*EXPORT_COLUMNS[i].member = cells[i];
+  for (size_t i = 0; i < RECORD_COLUMNS.size(); ++i) r.*RECORD_COLUMNS[i].member = cells[i];
   return r;
 }
 
@@ -258,7 +259,7 @@ TEST_F(CliRunTest, FixtureBatchGivesExactLogRowsAndWorkbook) {
             0);
   std::vector<std::string> expected_lines = {"明细\t学校汇总\t来源汇总"};
   std::vector<std::string> headers;
-  for (const ExportColumn& column : EXPORT_COLUMNS) headers.emplace_back(column.header);
+  for (const RecordColumn& column : RECORD_COLUMNS) headers.emplace_back(column.header);
   expected_lines.push_back(join_tabs(headers));
   for (const ArticleRecord& r : expected) expected_lines.push_back(join_tabs(row(r)));
   EXPECT_THAT(lines_of(read_file(listing)), ElementsAreArray(expected_lines));

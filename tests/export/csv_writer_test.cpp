@@ -51,8 +51,8 @@ TEST(CsvWriter, NoRecordsGiveTheHeaderLineAlone) {
   std::ostringstream out;
   write_csv(out, {});
   std::string expected = "\xEF\xBB\xBF";
-  for (size_t i = 0; i < EXPORT_COLUMNS.size(); ++i)
-    expected += (i ? "," : "") + std::string(EXPORT_COLUMNS[i].header);
+  for (size_t i = 0; i < testing::DETAIL_HEADERS.size(); ++i)
+    expected += (i ? "," : "") + testing::DETAIL_HEADERS[i];
   EXPECT_EQ(out.str(), expected + "\r\n");
 }
 

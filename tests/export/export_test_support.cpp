@@ -72,4 +72,20 @@ std::string read_file_bytes(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+const std::vector<std::string> DETAIL_HEADERS = {
+    "学校名称", "来源类型", "来源名称", "采集入口网址", "来源域名", "是否主域", "可信度",
+    "文章标题", "发布时间", "文章链接", "浏览数",       "状态",     "备注",     "浏览数字命中原文"};
+
+std::vector<std::string> detail_row(const ArticleRecord& r) {
+  return {r.school_name,    r.source_type, r.source_name,   r.source_url,   r.source_domain,
+          r.is_main_domain, r.trust_level, r.article_title, r.publish_time, r.article_url,
+          r.view_count,     r.status,      r.note,          r.view_text_raw};
+}
+
+std::vector<std::vector<std::string>> detail_table(const std::vector<ArticleRecord>& records) {
+  std::vector<std::vector<std::string>> table = {DETAIL_HEADERS};
+  for (const ArticleRecord& record : records) table.push_back(detail_row(record));
+  return table;
+}
+
 }  // namespace quorvane::testing

@@ -35,4 +35,14 @@ ArticleRecord source_placeholder(const std::string& school, const std::string& s
 
 std::string read_file_bytes(const std::filesystem::path& path);
 
+// The detail table's 14 headers, written out here so that a change to the column description
+// shows up as a failing test.
+extern const std::vector<std::string> DETAIL_HEADERS;
+
+// A record's 14 fields in detail-table order, named one by one for the same reason.
+std::vector<std::string> detail_row(const ArticleRecord& record);
+
+// DETAIL_HEADERS, then one detail_row per record.
+std::vector<std::vector<std::string>> detail_table(const std::vector<ArticleRecord>& records);
+
 }  // namespace quorvane::testing

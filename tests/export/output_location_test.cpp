@@ -7,7 +7,6 @@
 #include <fstream>
 
 #include "engine/platform/utf8_path.h"
-#include "export/write_output.h"
 #include "export_test_support.h"
 
 namespace quorvane {

@@ -64,7 +64,7 @@ TEST_F(WorkbookTest, DetailSheetHoldsTheDetailTableAsTextCells) {
   const auto sheets = write_and_read(records);
   ASSERT_EQ(sheets.size(), 3u);
   const DumpedSheet& detail = sheets[0];
-  const auto table = to_export_df(records);
+  const auto table = testing::detail_table(records);
   EXPECT_EQ(detail.max_row, static_cast<int>(table.size()));
   EXPECT_EQ(detail.max_column, 14);
   size_t filled = 0;

@@ -10,6 +10,7 @@
 #include "export/output_location.h"
 #include "engine/platform/utf8_path.h"
 #include "export_test_support.h"
+#include "workbook_dump.h"
 
 namespace quorvane {
 namespace {
@@ -141,20 +142,66 @@ TEST(WriteOutput, AFileThatCannotBeWrittenIsReportedUnderItsFinalName) {
 }
 #endif
 
-TEST(ToExportDf, HeadersThenOneRowPerRecordInFieldOrder) {
+// The detail table of a written file, read back: from the CSV form by splitting (the values
+// used here hold no comma, quote or line break), from the workbook's first sheet by its reader.
+std::vector<std::vector<std::string>> written_detail_table(const std::string& path) {
+  std::vector<std::vector<std::string>> table;
+  if (path_from_utf8(path).extension() == ".csv") {
+    std::string text = testing::read_file_bytes(path_from_utf8(path));
+    EXPECT_EQ(text.find('"'), std::string::npos);
+    EXPECT_TRUE(text.starts_with("\xEF\xBB\xBF"));
+    text.erase(0, 3);
+    for (size_t start = 0; start < text.size();) {
+      const size_t end = text.find("\r\n", start);
+      const std::string line = text.substr(start, end - start);
+      std::vector<std::string>& row = table.emplace_back();
+      for (size_t from = 0;;) {
+        const size_t comma = line.find(',', from);
+        row.push_back(line.substr(from, comma - from));
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+      }
+      if (end == std::string::npos) break;
+      start = end + 2;
+    }
+    return table;
+  }
+#ifdef QUORVANE_WITH_XLSX
+  const auto sheets = testing::dump_workbook(path_from_utf8(path));
+  if (sheets.empty()) return table;
+  const testing::DumpedSheet& detail = sheets[0];
+  for (int r = 1; r <= detail.max_row; ++r) {
+    std::vector<std::string>& row = table.emplace_back();
+    for (int c = 1; c <= detail.max_column; ++c) {
+      const auto found = detail.cells.find({r, c});
+      row.push_back(found == detail.cells.end() ? "" : found->second.value);
+    }
+  }
+#endif
+  return table;
+}
+
+TEST(WriteOutput, DetailIsTheHeadersThenOneRowPerRecordInFieldOrderInEveryForm) {
   const ArticleRecord record = testing::article("学校A", "a.edu.cn", "开学典礼举行", "0012");
-  const auto table = to_export_df({record, make_entry_placeholder("学校B")});
-  ASSERT_EQ(table.size(), 3u);
-  EXPECT_THAT(table[0], ElementsAre("学校名称", "来源类型", "来源名称", "采集入口网址", "来源域名",
-                                    "是否主域", "可信度", "文章标题", "发布时间", "文章链接",
-                                    "浏览数", "状态", "备注", "浏览数字命中原文"));
-  EXPECT_THAT(table[1], ElementsAre(record.school_name, record.source_type, record.source_name,
-                                    record.source_url, record.source_domain, record.is_main_domain,
-                                    record.trust_level, record.article_title, record.publish_time,
-                                    record.article_url, record.view_count, record.status,
-                                    record.note, record.view_text_raw));
-  EXPECT_THAT(table[2], ElementsAre("学校B", "未找到入口", "", "", "", "否", "低", "", "", "", "",
-                                    "未找到入口", "", ""));
+  std::vector<OutputFormat> formats = {OutputFormat::csv};
+  if (default_output_format() == OutputFormat::xlsx) formats.push_back(OutputFormat::xlsx);
+  for (OutputFormat format : formats) {
+    testing::ScratchFolder scratch;
+    const auto table = written_detail_table(
+        write_output({record, make_entry_placeholder("学校B")}, scratch.path().string(), format));
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_THAT(table[0], ElementsAre("学校名称", "来源类型", "来源名称", "采集入口网址",
+                                      "来源域名", "是否主域", "可信度", "文章标题", "发布时间",
+                                      "文章链接", "浏览数", "状态", "备注", "浏览数字命中原文"));
+    EXPECT_THAT(
+        table[1],
+        ElementsAre(record.school_name, record.source_type, record.source_name, record.source_url,
+                    record.source_domain, record.is_main_domain, record.trust_level,
+                    record.article_title, record.publish_time, record.article_url,
+                    record.view_count, record.status, record.note, record.view_text_raw));
+    EXPECT_THAT(table[2], ElementsAre("学校B", "未找到入口", "", "", "", "否", "低", "", "", "", "",
+                                      "未找到入口", "", ""));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/page/page_links.h"
@@ -148,6 +150,24 @@ TEST(ArticlePass, ContextIsTheParentsTextCutTo120CodePoints) {
   ASSERT_EQ(map.size(), 2u);
   EXPECT_EQ(map.items()[0].guessed_date, "");
   EXPECT_EQ(map.items()[1].guessed_date, "2024-04-06");
+}
+
+TEST(CandidateLimit, TwiceMaxArticlesSaturatingInsteadOfWrapping) {
+  constexpr long long most = std::numeric_limits<long long>::max();
+  constexpr long long least = std::numeric_limits<long long>::min();
+  const std::pair<long long, long long> cases[] = {{0, 0},
+                                                   {1, 2},
+                                                   {80, 160},
+                                                   {-1, -2},
+                                                   {most / 2, most - 1},
+                                                   {most / 2 + 1, most},
+                                                   {most, most},
+                                                   {least / 2, least},
+                                                   {least / 2 - 1, least},
+                                                   {least, least}};
+  for (const auto& [max_articles, limit] : cases) {
+    EXPECT_EQ(candidate_limit(max_articles), limit) << max_articles;
+  }
 }
 
 TEST(ArticlePass, StopsAtTwiceMaxArticlesAndRepeatsKeepTheirPlace) {

@@ -5,7 +5,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include "export/write_output.h"
+#include "export/output_location.h"
 #include "window_fixture.h"
 
 namespace quorvane::testing {

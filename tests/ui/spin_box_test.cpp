@@ -3,7 +3,6 @@
 #include <QTest>
 
 #include "ui/loose_spin_box.h"
-#include "ui/whole_number.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +19,7 @@ class StepTest : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(StepTest, ArrowsStepByOneWithinTheRange) {
   LooseSpinBox box(1, 365, 8);
-  box.set_text(QString::fromLatin1(GetParam().text));
+  box.set_text(QString::fromUtf8(GetParam().text));
   box.stepBy(GetParam().steps);
   EXPECT_EQ(box.text(), QString::fromLatin1(GetParam().expected));
 }
@@ -29,7 +28,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, StepTest,
                          ::testing::Values(StepCase{"30", 1, "31"}, StepCase{"30", -1, "29"},
                                            StepCase{"365", 1, "365"}, StepCase{"1", -1, "1"},
                                            StepCase{"1000", -1, "365"}, StepCase{"0", 1, "1"},
-                                           StepCase{"abc", 1, "1"}, StepCase{" 7 ", 1, "8"}));
+                                           StepCase{"abc", 1, "1"}, StepCase{" 7 ", 1, "8"},
+                                           // The typed text reaches the number rule as UTF-8.
+                                           StepCase{"\u300012\u3000", 1, "13"},
+                                           StepCase{"１２", 1, "1"}));
 
 TEST(LooseSpinBox, UpArrowKeyStepsAndIsBlockedAtTheMaximum) {
   LooseSpinBox box(10, 500, 8);
@@ -66,29 +68,6 @@ TEST(LooseSpinBox, ReportsEveryTextChange) {
   box.stepBy(1);
   EXPECT_EQ(seen, QStringList({"5", "6"}));
 }
-
-struct NumberCase {
-  const char* text;
-  std::optional<long long> expected;
-};
-
-class WholeNumberTest : public ::testing::TestWithParam<NumberCase> {};
-
-TEST_P(WholeNumberTest, ReadsPlainWholeNumbersOnly) {
-  EXPECT_EQ(parse_whole_number(QString::fromUtf8(GetParam().text)), GetParam().expected)
-      << GetParam().text;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WholeNumberTest,
-    ::testing::Values(NumberCase{"30", 30}, NumberCase{" 42 ", 42}, NumberCase{"+7", 7},
-                      NumberCase{"-3", -3}, NumberCase{"0", 0}, NumberCase{"1000", 1000},
-                      NumberCase{"", std::nullopt}, NumberCase{"  ", std::nullopt},
-                      NumberCase{"abc", std::nullopt}, NumberCase{"3.5", std::nullopt},
-                      NumberCase{"1e3", std::nullopt}, NumberCase{"+", std::nullopt},
-                      NumberCase{"１２", std::nullopt}, NumberCase{"1 2", std::nullopt},
-                      NumberCase{"99999999999999999999", std::nullopt},
-                      NumberCase{"9223372036854775807", 9223372036854775807LL}));
 
 }  // namespace
 }  // namespace quorvane
