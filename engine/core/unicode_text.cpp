@@ -22,18 +22,6 @@ bool is_line_break(char32_t c) {
          c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
-char32_t next_code_point(std::string_view s, size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  const Utf8Step step = read_utf8(s, i);
-  // An encoded surrogate is three maximal ill-formed subparts: each byte reads as one U+FFFD.
-  i += step.kind == Utf8Step::Kind::surrogate ? 1 : step.length;
-  return step.value;
-}
-
 std::u32string to_u32(std::string_view utf8) {
   std::u32string out;
   out.reserve(utf8.size());

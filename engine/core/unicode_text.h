@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/utf8.h"  // next_code_point
+
 namespace quorvane {
 
 // The tool's whitespace set (also every `\s` of its patterns): U+0009..U+000D, U+001C..U+0020,
@@ -21,10 +23,6 @@ inline constexpr std::string_view REGEX_SPACE_CLASS =
 
 // Line boundaries: CR LF (one boundary), LF, CR, VT, FF, U+001C..U+001E, U+0085, U+2028, U+2029.
 bool is_line_break(char32_t c);
-
-// Reads the code point at byte offset `i` and advances `i` past it. Ill-formed UTF-8 gives
-// U+FFFD for each maximal ill-formed subpart. `i` must be < utf8.size().
-char32_t next_code_point(std::string_view utf8, size_t& i);
 
 std::u32string to_u32(std::string_view utf8);
 std::string to_utf8(std::u32string_view text);
