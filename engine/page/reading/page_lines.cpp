@@ -5,6 +5,7 @@
 
 #include <gumbo.h>
 
+#include "engine/core/ascii_case.h"
 #include "engine/core/text_helpers.h"
 #include "engine/core/unicode_text.h"
 #include "engine/page/gumbo_nodes.h"
@@ -87,13 +88,6 @@ int heading_level_of(GumboTag tag) {
 std::string attribute_of(const GumboNode* element, const char* name) {
   const GumboAttribute* attr = gumbo_get_attribute(&element->v.element.attributes, name);
   return attr == nullptr ? std::string() : std::string(attr->value);
-}
-
-std::string ascii_lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
 }
 
 // The words of an element's class and id, lower-cased: "js-article-viewCount side_bar" gives
