@@ -36,7 +36,7 @@ int cmd_run(const Args& args) {
   http_options.ca_file = options.ca_file;
   std::unique_ptr<SimpleHttp> http;
   try {
-    http = std::make_unique<SimpleHttp>(std::move(http_options));
+    http = std::make_unique<SimpleHttp>(http_options);
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "quorvane-cli: cannot set up the HTTP client: %s\n", failure.what());
     return 1;
@@ -44,6 +44,8 @@ int cmd_run(const Args& args) {
 
   ConsoleObserver console(options.rows, stderr_is_terminal());
   CollectionEngine engine(*http, console, options.search_base);
+  // Each source of a parallel run gets a client of its own, set up like the first.
+  engine.set_fetcher_factory([http_options] { return std::make_unique<SimpleHttp>(http_options); });
   worker_collect(engine, entries, options.settings, [&options] { return options.out_dir; });
   console.clear_progress();
 

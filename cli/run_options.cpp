@@ -21,6 +21,8 @@ const char RUN_USAGE[] =
     "  --days N              how many days to look back (default 30)\n"
     "  --max-articles N      most article records per source (default 80)\n"
     "  --max-pages N         most pages scanned per source (default 12)\n"
+    "  --parallel N          crawl up to N sources at the same time, never two requests to one\n"
+    "                        host at once (default 1: one source after another)\n"
     "  --out DIR             output folder (default ./school_media_output)\n"
     "  --search-base URL     web search service address (default https://www.bing.com)\n"
     "  --resolve HOST:PORT:ADDRESS\n"
@@ -34,7 +36,8 @@ const char RUN_USAGE[] =
 
 namespace {
 
-constexpr std::string_view NUMBER_OPTIONS[] = {"--days", "--max-articles", "--max-pages"};
+constexpr std::string_view NUMBER_OPTIONS[] = {"--days", "--max-articles", "--max-pages",
+                                               "--parallel"};
 
 }  // namespace
 
@@ -43,6 +46,7 @@ const CommandSpec RUN_COMMAND = {"run",
                                  {{"--days", OptionSpec::Kind::value},
                                   {"--max-articles", OptionSpec::Kind::value},
                                   {"--max-pages", OptionSpec::Kind::value},
+                                  {"--parallel", OptionSpec::Kind::value},
                                   {"--out", OptionSpec::Kind::value},
                                   {"--search-base", OptionSpec::Kind::value},
                                   {"--resolve", OptionSpec::Kind::repeated_value},
@@ -56,7 +60,7 @@ const CommandSpec RUN_COMMAND = {"run",
 bool read_run_options(const ParsedCommand& command, RunOptions& options, std::string& error) {
   options.settings = RunSettings{};
   long long* const numbers[] = {&options.settings.days, &options.settings.max_articles,
-                                &options.settings.max_pages};
+                                &options.settings.max_pages, &options.settings.parallel_sources};
   for (size_t i = 0; i < std::size(NUMBER_OPTIONS); ++i) {
     const std::optional<std::string> text = command.value(NUMBER_OPTIONS[i]);
     if (!text) continue;

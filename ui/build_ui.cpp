@@ -137,6 +137,7 @@ QWidget* SchoolMonitorApp::build_params_frame() {
   add_spin("近多少天", 1, 365, days_var_, "spin_days");
   add_spin("每站最多文章", 10, 500, max_articles_var_, "spin_max_articles");
   add_spin("最多扫描栏目页", 1, 100, max_pages_var_, "spin_max_pages");
+  add_spin("同时采集站点数", 1, MAX_PARALLEL_SOURCES, parallel_var_, "spin_parallel");
 
   row->addWidget(new QLabel(QStringLiteral("输出目录"), frame));
   row->addSpacing(4);

@@ -53,7 +53,8 @@ void SchoolMonitorApp::start_collect() {
   RunSettings settings;
   const NumberField fields[] = {{"近多少天", days_var_, settings.days},
                                 {"每站最多文章", max_articles_var_, settings.max_articles},
-                                {"最多扫描栏目页", max_pages_var_, settings.max_pages}};
+                                {"最多扫描栏目页", max_pages_var_, settings.max_pages},
+                                {"同时采集站点数", parallel_var_, settings.parallel_sources}};
   for (const NumberField& field : fields) {
     const std::optional<long long> number = parse_whole_number(field.value.get().toStdString());
     if (!number) {

@@ -26,6 +26,7 @@ SchoolMonitorApp::SchoolMonitorApp(QWidget* root, RunStarter start_run)
       days_var_(QString::number(DEFAULT_DAYS)),
       max_articles_var_(QString::number(DEFAULT_MAX_ARTICLES)),
       max_pages_var_(QString::number(DEFAULT_MAX_PAGES)),
+      parallel_var_(QStringLiteral("1")),
       status_var_(QStringLiteral("就绪")),
       start_run_(std::move(start_run)) {
   root_->setWindowTitle(to_qstring(APP_TITLE));

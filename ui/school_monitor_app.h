@@ -26,6 +26,8 @@ namespace quorvane {
 
 class RecordTableModel;
 
+// The arrows of "同时采集站点数" stop here; a typed value goes to the run as typed.
+inline constexpr int MAX_PARALLEL_SOURCES = 32;
 // Milliseconds between the end of one pump call and the start of the next.
 inline constexpr int POLL_INTERVAL_MS = 200;
 // Most log lines, or rows, shown in one step of the pump.
@@ -65,6 +67,7 @@ class SchoolMonitorApp {
   BoundText& days_var() { return days_var_; }
   BoundText& max_articles_var() { return max_articles_var_; }
   BoundText& max_pages_var() { return max_pages_var_; }
+  BoundText& parallel_var() { return parallel_var_; }
   BoundText& status_var() { return status_var_; }
   QPlainTextEdit* txt_entries() const { return txt_entries_; }
   QTableView* tree() const { return tree_; }
@@ -95,6 +98,7 @@ class SchoolMonitorApp {
   BoundText days_var_;
   BoundText max_articles_var_;
   BoundText max_pages_var_;
+  BoundText parallel_var_;
   BoundText status_var_;
   QPlainTextEdit* txt_entries_ = nullptr;
   QTableView* tree_ = nullptr;

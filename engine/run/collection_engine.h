@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ class CollectionEngine {
  public:
   // Gives the local date and time at which a run starts.
   using Clock = std::function<LocalDateTime()>;
+  // Makes a new fetcher (own connection, own cookie store) for one source of a parallel run.
+  using FetcherFactory = std::function<std::unique_ptr<PageFetcher>()>;
 
   // The fetcher and the observer must outlive the engine; only the run's thread uses them.
   CollectionEngine(PageFetcher& http, RunObserver& observer,
@@ -53,6 +56,10 @@ class CollectionEngine {
   // Checked before every fetch: once a stop is requested, the run ends after the fetch in
   // progress.
   void set_stop_token(std::stop_token stop) { stop_ = std::move(stop); }
+  // Lets a run with RunSettings::parallel_sources above 1 crawl that many sources at once, each
+  // with a fetcher of its own. Without a factory every run is sequential. Web searches for names
+  // alone always go through the engine's own fetcher, one at a time.
+  void set_fetcher_factory(FetcherFactory make_fetcher) { make_fetcher_ = std::move(make_fetcher); }
 
   // The whole run: notices in order, each source's rows after its closing notice. Never throws:
   // a failure inside the run ends it with RunEnd::failed. Notifies neither RunFinished nor
@@ -81,6 +88,7 @@ class CollectionEngine {
   std::string search_base_;
   Clock clock_;
   std::stop_token stop_;
+  FetcherFactory make_fetcher_;
 };
 
 }  // namespace quorvane

@@ -5,12 +5,13 @@
 #include "engine/core/text_helpers.h"
 #include "engine/core/unicode_text.h"
 #include "engine/run/collection_engine.h"
+#include "engine/run/notice_relays.h"
+#include "engine/run/parallel_run.h"
+#include "engine/run/run_steps.h"
 
 namespace quorvane {
 
-namespace {
-
-std::string display_name_of(const std::string& school, const InputEntry& entry, size_t idx) {
+std::string entry_display_name(const std::string& school, const InputEntry& entry, size_t idx) {
   if (!school.empty()) return school;
   if (!entry.manual_sources.empty()) {
     std::string host = get_domain(entry.manual_sources.front());
@@ -18,8 +19,6 @@ std::string display_name_of(const std::string& school, const InputEntry& entry, 
   }
   return "对象" + std::to_string(idx);
 }
-
-}  // namespace
 
 CollectionEngine::CollectionEngine(PageFetcher& http, RunObserver& observer,
                                    std::string search_base)
@@ -73,6 +72,11 @@ void CollectionEngine::run_entries(const std::vector<InputEntry>& entries, Local
                                    const RunSettings& settings, RunResult& result) {
   const size_t n = entries.size();
   observer_.notify(RunStarted{n});
+  if (settings.parallel_sources > 1 && make_fetcher_) {
+    run_entries_in_parallel(
+        {http_, observer_, stop_, search_base_, make_fetcher_, cutoff, settings}, entries, result);
+    return;
+  }
   for (size_t idx = 1; idx <= n; ++idx) {
     if (stop_requested()) {
       result.end = RunEnd::stopped;
@@ -80,7 +84,7 @@ void CollectionEngine::run_entries(const std::vector<InputEntry>& entries, Local
     }
     const InputEntry& entry = entries[idx - 1];
     const std::string school = trim_space(entry.school_name);
-    const std::string display_name = display_name_of(school, entry, idx);
+    const std::string display_name = entry_display_name(school, entry, idx);
     observer_.notify(EntryStarted{idx, n, display_name});
 
     const std::vector<SourceDefinition> sources =
@@ -102,8 +106,9 @@ void CollectionEngine::run_entries(const std::vector<InputEntry>& entries, Local
         result.end = RunEnd::stopped;
         return;
       }
-      observer_.notify(SourceLocked{source});
-      CrawlResult crawl = crawl_source(display_name, source, cutoff, settings);
+      ProgressTap tap(observer_, observer_, SourceProgress{idx, n, display_name, source});
+      tap.notify(SourceLocked{source});
+      CrawlResult crawl = crawl_with(http_, tap, stop_, display_name, source, cutoff, settings);
       // A source's rows go out together, after the crawler's closing notice.
       for (const ArticleRecord& record : crawl.records) observer_.notify(RowMade{record});
       result.records.insert(result.records.end(), std::make_move_iterator(crawl.records.begin()),

@@ -10,6 +10,7 @@
 #include "engine/page/page_tree.h"
 #include "engine/run/collection_engine.h"
 #include "engine/run/crawl_records.h"
+#include "engine/run/run_steps.h"
 
 namespace quorvane {
 
@@ -34,6 +35,13 @@ bool try_fetch(PageFetcher& http, const std::string& url, std::string& text, std
 CrawlResult CollectionEngine::crawl_source(const std::string& school_name,
                                            const SourceDefinition& source, LocalDateTime cutoff,
                                            const RunSettings& settings) {
+  return crawl_with(http_, observer_, stop_, school_name, source, cutoff, settings);
+}
+
+CrawlResult crawl_with(PageFetcher& http, RunObserver& observer, const std::stop_token& stop,
+                       const std::string& school_name, const SourceDefinition& source,
+                       LocalDateTime cutoff, const RunSettings& settings) {
+  const auto stop_requested = [&stop] { return stop.stop_requested(); };
   const long long max_candidates = candidate_limit(settings.max_articles);
   CrawlResult result;
 
@@ -50,16 +58,16 @@ CrawlResult CollectionEngine::crawl_source(const std::string& school_name,
     }
     frontier.mark_visited(page_url);
     if (!in_whitelist(get_domain(page_url), source.whitelist_domains)) {
-      observer_.notify(PageSkipped{page_url});
+      observer.notify(PageSkipped{page_url});
       continue;
     }
     std::string text, error;
-    if (!try_fetch(http_, page_url, text, error)) {
-      observer_.notify(PageFailed{page_url, error});
+    if (!try_fetch(http, page_url, text, error)) {
+      observer.notify(PageFailed{page_url, error});
       continue;
     }
     const PageTree page(std::move(text));
-    observer_.notify(PageScanned{page_url});
+    observer.notify(PageScanned{page_url});
     // Relative links resolve against the requested address, even after a redirect.
     const std::vector<PageLink> links = whitelisted_links(page, page_url, source.whitelist_domains);
     section_pass(links, frontier, settings.max_pages);
@@ -80,11 +88,11 @@ CrawlResult CollectionEngine::crawl_source(const std::string& school_name,
     }
     ++fetched_detail;
     std::string text, error;
-    if (!try_fetch(http_, candidate.address, text, error)) {
-      observer_.notify(ArticleFailed{candidate.address, error});
+    if (!try_fetch(http, candidate.address, text, error)) {
+      observer.notify(ArticleFailed{candidate.address, error});
       continue;
     }
-    observer_.notify(ArticleRead{candidate.address});
+    observer.notify(ArticleRead{candidate.address});
     const PageTree page(std::move(text));
     const ArticleReading reading = read_article(
         page, candidate, settings.exact_rules ? ReadingRules::exact : ReadingRules::person);
@@ -100,7 +108,7 @@ CrawlResult CollectionEngine::crawl_source(const std::string& school_name,
   }
 
   if (records.empty()) records.push_back(make_source_placeholder(school_name, source));
-  observer_.notify(SourceFinished{source.type, records.size()});
+  observer.notify(SourceFinished{source.type, records.size()});
   return result;
 }
 

@@ -44,6 +44,7 @@ struct LogText {
     return "完成入口：" + n.source_type + " | 命中 " + std::to_string(n.record_count) + " 条";
   }
   std::optional<std::string> operator()(const ArticleRead&) const { return std::nullopt; }
+  std::optional<std::string> operator()(const SourceProgress&) const { return std::nullopt; }
   std::optional<std::string> operator()(const RowMade&) const { return std::nullopt; }
   std::optional<std::string> operator()(const RunFinished&) const { return std::nullopt; }
   std::optional<std::string> operator()(const RunFailed&) const { return std::nullopt; }

@@ -62,6 +62,17 @@ struct SourceFinished {
   std::string source_type;
   std::size_t record_count = 0;
 };
+// Live progress of one source's crawl, not logged: sent as the crawl goes on, even when a
+// parallel run holds the source's other notices back until it has finished.
+struct SourceProgress {
+  std::size_t entry_index = 0;  // from 1
+  std::size_t entry_count = 0;
+  std::string display_name;
+  SourceDefinition source;
+  long long pages = 0;     // scanned or failed
+  long long articles = 0;  // fetched or failed
+  bool finished = false;
+};
 // One record, put after its source's SourceFinished (or after NoSourceFound).
 struct RowMade {
   ArticleRecord record;
@@ -74,9 +85,10 @@ struct RunFailed {
   std::string text;
 };
 
-using RunNotice = std::variant<RunStarted, EntryStarted, SearchStarted, SearchFailed, NoSourceFound,
-                               SourceLocked, PageSkipped, PageScanned, PageFailed, ArticleRead,
-                               ArticleFailed, SourceFinished, RowMade, RunFinished, RunFailed>;
+using RunNotice =
+    std::variant<RunStarted, EntryStarted, SearchStarted, SearchFailed, NoSourceFound, SourceLocked,
+                 PageSkipped, PageScanned, PageFailed, ArticleRead, ArticleFailed, SourceFinished,
+                 SourceProgress, RowMade, RunFinished, RunFailed>;
 
 // Whoever watches a run. Notices come from the run's thread, one at a time, in order. A notice
 // that throws ends the run with a failure, as any failure inside the run does.

@@ -15,6 +15,9 @@ struct RunSettings {
   long long max_pages = DEFAULT_MAX_PAGES;
   // Read article pages by the fixed page rules instead of as a person reads them.
   bool exact_rules = false;
+  // How many sources are crawled at the same time, each with a fetcher of its own and never two
+  // requests to one host at once. 1 (or less) is the sequential run.
+  long long parallel_sources = 1;
 
   bool operator==(const RunSettings&) const = default;
 };

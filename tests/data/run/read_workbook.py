@@ -1,5 +1,6 @@
 """Prints a result workbook for the tests: the sheet names on the first line, then every row of
-the detail sheet, cells joined by tabs (an empty cell as an empty text)."""
+the detail sheet, cells joined by tabs (an empty cell as an empty text). With --all-sheets after
+the file, every sheet's rows follow, each sheet after a line "== {name}"."""
 import sys
 
 import openpyxl
@@ -11,5 +12,9 @@ def cell_text(value):
 
 workbook = openpyxl.load_workbook(sys.argv[1])
 print("\t".join(workbook.sheetnames))
-for row in workbook[workbook.sheetnames[0]].iter_rows(values_only=True):
-    print("\t".join(cell_text(v) for v in row))
+sheets = workbook.sheetnames if "--all-sheets" in sys.argv[2:] else workbook.sheetnames[:1]
+for name in sheets:
+    if len(sheets) > 1:
+        print("== " + name)
+    for row in workbook[name].iter_rows(values_only=True):
+        print("\t".join(cell_text(v) for v in row))

@@ -1,0 +1,26 @@
+#include "engine/run/host_gate.h"
+
+#include "engine/core/text_helpers.h"
+
+namespace quorvane {
+
+HostGate::Turn::Turn(HostGate& gate, std::string host) : gate_(gate), host_(std::move(host)) {
+  std::unique_lock lock(gate_.mutex_);
+  gate_.released_.wait(lock, [&] { return !gate_.busy_.contains(host_); });
+  gate_.busy_.insert(host_);
+}
+
+HostGate::Turn::~Turn() {
+  {
+    std::lock_guard lock(gate_.mutex_);
+    gate_.busy_.erase(host_);
+  }
+  gate_.released_.notify_all();
+}
+
+std::string GatedFetcher::get(const std::string& url) {
+  const HostGate::Turn turn(gate_, get_domain(url));
+  return inner_->get(url);
+}
+
+}  // namespace quorvane
