@@ -47,9 +47,10 @@ CommandResult run_cli(const std::vector<std::string>& arguments, const std::stri
   std::string command =
       "env -u http_proxy -u HTTP_PROXY -u https_proxy -u HTTPS_PROXY -u all_proxy -u ALL_PROXY " +
       quoted(cli_path());
-  for (const std::string& argument : arguments) command += " " + quoted(argument);
-  command +=
-      " < " + quoted(in.string()) + " > " + quoted(out.string()) + " 2> " + quoted(err.string());
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on " " + a temporary string.
+  for (const std::string& argument : arguments) command.append(" ").append(quoted(argument));
+  command.append(" < ").append(quoted(in.string())).append(" > ").append(quoted(out.string()));
+  command.append(" 2> ").append(quoted(err.string()));
   const int status = std::system(command.c_str());
   CommandResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out),
                        read_file(err)};

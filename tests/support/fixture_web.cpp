@@ -45,6 +45,8 @@ std::string article_link(int site, int n) {
 
 FixtureWeb::FixtureWeb(int site_count, std::chrono::milliseconds delay)
     : site_count_(site_count), delay_(delay) {
+  // Every site may be asked at once: more workers than the library's default of 8.
+  server_.routes().new_task_queue = [] { return new httplib::ThreadPool(64); };
   server_.routes().Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
     serve(request, response);
   });
