@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the engine, export and command tests of build/windows under Wine (the toolchain's test
-# emulator). Tests that only hold on Linux skip themselves and say why.
+# emulator; tests that only hold on Linux skip themselves and say why), then the packaged
+# command as a user runs it (smoke.sh).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 cd "$ROOT_DIR"
@@ -10,3 +11,4 @@ export WINEPREFIX=$ROOT_DIR/build/windows/wine WINEDEBUG=-all
 /usr/lib/wine/wineserver -w
 # The window's tests need Qt's offscreen platform, which the Windows package does not build.
 ctest --preset windows -LE ui_tests "$@"
+"$SCRIPTS_DIR/smoke.sh" "$(ls "$ROOT_DIR"/dist/Quorvane-*-win64.zip | tail -1)"

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/records.h"
@@ -24,6 +26,19 @@ class ScratchFolder {
 
  private:
   std::filesystem::path path_;
+};
+
+// Points the system's temporary folder (TMPDIR on Linux, TMP and TEMP on Windows) at `folder`
+// while it lives, so that a test sees every temporary file the code under test makes.
+class TemporaryFolderOverride {
+ public:
+  explicit TemporaryFolderOverride(const std::filesystem::path& folder);
+  ~TemporaryFolderOverride();
+  TemporaryFolderOverride(const TemporaryFolderOverride&) = delete;
+  TemporaryFolderOverride& operator=(const TemporaryFolderOverride&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 // An article record of a school and domain with a title and a view count.

@@ -54,6 +54,42 @@ TEST(WriteOutput, SeveralSchoolsGiveTheBatchName) {
   EXPECT_THAT(file_name_of(path), ::testing::StartsWith("批量学校_内容监测结果_"));
 }
 
+// A folder the way Windows users name theirs (D:\资料\采集结果): the file lands there, nothing
+// else does, the writer's temporary files are gone, and the folder can be removed at once (no
+// file is left open in it). Placeholders alone leave the summary sheets without a single row.
+struct ChineseFolderCase {
+  const char* label;
+  std::vector<ArticleRecord> records;
+};
+
+class ChineseFolderTest : public ::testing::TestWithParam<ChineseFolderCase> {};
+
+TEST_P(ChineseFolderTest, HoldsOnlyTheFileAndNothingStaysOpen) {
+  testing::ScratchFolder scratch;
+  const std::filesystem::path temp = scratch.path() / "temp";
+  std::filesystem::create_directories(temp);
+  const testing::TemporaryFolderOverride temp_override(temp);
+  const std::filesystem::path folder = scratch.path() / path_from_utf8("资料") / path_from_utf8("采集结果");
+
+  const std::string path = write_output(GetParam().records, path_to_utf8(folder));
+
+  EXPECT_EQ(path_from_utf8(path).parent_path(), folder);
+  EXPECT_THAT(testing::ScratchFolder::entries_of(folder), ElementsAre(file_name_of(path)));
+  EXPECT_THAT(testing::ScratchFolder::entries_of(temp), ::testing::IsEmpty());
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+  EXPECT_FALSE(error) << error.message();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, ChineseFolderTest,
+    ::testing::Values(
+        ChineseFolderCase{"placeholders", {make_entry_placeholder("学校A"),
+                                           testing::source_placeholder("学校B", "https://b.edu.cn")}},
+        ChineseFolderCase{"articles", {testing::article("学校A", "a.edu.cn", "开学典礼举行", "12"),
+                                       testing::article("学校A", "a.edu.cn", "运动会开幕", "")}}),
+    [](const ::testing::TestParamInfo<ChineseFolderCase>& info) { return info.param.label; });
+
 struct HostileCase {
   const char* label;
   std::string school;
