@@ -55,10 +55,10 @@ TEST(CliRunFolder, WritesTheWorkbookIntoAChineseFolderFromAChineseSchoolsFile) {
            {200, article_page("伽马中学运动会开幕", today(), "45")});
   std::ofstream(schools, std::ios::binary) << "伽马中学 " << home << "\n";
 
-  const ProgramRun run = run_program(
-      built_program("cli/quorvane-cli"),
-      {"run", path_to_utf8(schools), "--out", path_to_utf8(out), "--resolve",
-       "www.gamma.edu.cn:" + std::to_string(port) + ":127.0.0.1"});
+  const ProgramRun run =
+      run_program(built_program("cli/quorvane-cli"),
+                  {"run", path_to_utf8(schools), "--out", path_to_utf8(out), "--resolve",
+                   "www.gamma.edu.cn:" + std::to_string(port) + ":127.0.0.1"});
 
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::vector<std::string> printed = lines_of(run.out);

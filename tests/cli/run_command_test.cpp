@@ -116,7 +116,7 @@ LoopbackServer* CliRunTest::https_ = nullptr;
 LoopbackServer* CliRunTest::http_ = nullptr;
 int CliRunTest::http_port_ = 0;
 
-std::string result_list(const std::vector<std::pair<std::string, std::string>>& results) {
+std::string result_list(const std::vector<std::pair<std::string, std::string> >& results) {
   std::string html = "<html><body><ol id=\"b_results\">";
   html +=
       "<li class=\"b_ad\"><h2><a href=\"https://www.bing.com/aclick?u=a1\">贝塔学院 - 广告</a>"

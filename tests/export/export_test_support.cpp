@@ -130,4 +130,12 @@ std::vector<std::vector<std::string>> detail_table(const std::vector<ArticleReco
   return table;
 }
 
+bool is_file_timestamp(std::string_view text) {
+  if (text.size() != 15 || text[8] != '_') return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i != 8 && (text[i] < '0' || text[i] > '9')) return false;
+  }
+  return true;
+}
+
 }  // namespace quorvane::testing

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -59,5 +60,9 @@ std::vector<std::string> detail_row(const ArticleRecord& record);
 
 // DETAIL_HEADERS, then one detail_row per record.
 std::vector<std::vector<std::string>> detail_table(const std::vector<ArticleRecord>& records);
+
+// "YYYYMMDD_HHMMSS": eight digits, an underscore, six digits. (GoogleTest's regular expressions
+// on Windows know no character classes or counts.)
+bool is_file_timestamp(std::string_view text);
 
 }  // namespace quorvane::testing
