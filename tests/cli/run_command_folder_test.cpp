@@ -4,15 +4,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "command_runner.h"
 #include "engine/core/local_clock.h"
 #include "engine/platform/utf8_path.h"
-#include "loopback_site.h"
+#include "loopback_server.h"
 #include "site_builder.h"
-#include "tests/support/run_program.h"
+#include "test_files.h"
 
 namespace quorvane::testing {
 namespace {
@@ -24,10 +26,7 @@ using ::testing::SizeIs;
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   std::stringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();  // Windows line ends
-    lines.push_back(line);
-  }
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
 
@@ -47,7 +46,7 @@ TEST(CliRunFolder, WritesTheWorkbookIntoAChineseFolderFromAChineseSchoolsFile) {
   const fs::path schools = dir / path_from_utf8("学校名单.txt");
   const fs::path out = dir / path_from_utf8("资料") / path_from_utf8("采集结果");
 
-  LoopbackSite site;
+  LoopbackServer site;
   const int port = site.start();
   const std::string home = "http://www.gamma.edu.cn:" + std::to_string(port) + "/";
   site.add("www.gamma.edu.cn", "/", {200, list_page({{"info/1.htm", "伽马中学运动会开幕"}})});
@@ -55,10 +54,9 @@ TEST(CliRunFolder, WritesTheWorkbookIntoAChineseFolderFromAChineseSchoolsFile) {
            {200, article_page("伽马中学运动会开幕", today(), "45")});
   std::ofstream(schools, std::ios::binary) << "伽马中学 " << home << "\n";
 
-  const ProgramRun run =
-      run_program(built_program("cli/quorvane-cli"),
-                  {"run", path_to_utf8(schools), "--out", path_to_utf8(out), "--resolve",
-                   "www.gamma.edu.cn:" + std::to_string(port) + ":127.0.0.1"});
+  const CommandResult run =
+      run_cli({"run", path_to_utf8(schools), "--out", path_to_utf8(out), "--resolve",
+               "www.gamma.edu.cn:" + std::to_string(port) + ":127.0.0.1"});
 
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::vector<std::string> printed = lines_of(run.out);
@@ -73,11 +71,12 @@ TEST(CliRunFolder, WritesTheWorkbookIntoAChineseFolderFromAChineseSchoolsFile) {
 #ifndef _WIN32
   // Read back by an independent reader (Debian's python3-openpyxl; under Wine,
   // scripts/build-windows --test reads a workbook that the Windows program wrote).
-  const ProgramRun read =
-      run_program("/usr/bin/python3", {QUORVANE_TEST_DATA "/run/read_workbook.py", printed[0]});
-  ASSERT_EQ(read.exit_code, 0) << read.err;
-  const std::vector<std::string> rows = lines_of(read.out);
-  ASSERT_THAT(rows, SizeIs(3)) << read.out;
+  const fs::path listing = dir / "rows.txt";
+  const std::string command = "/usr/bin/python3 '" QUORVANE_TEST_DATA "/run/read_workbook.py' '" +
+                              printed[0] + "' > '" + listing.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::vector<std::string> rows = lines_of(read_file(listing));
+  ASSERT_THAT(rows, SizeIs(3)) << read_file(listing);
   EXPECT_EQ(rows[0], "明细\t学校汇总\t来源汇总");
   EXPECT_THAT(rows[2], ::testing::HasSubstr("伽马中学运动会开幕\t" + today() + "\t" + home +
                                             "info/1.htm\t45\t已抓到"));
