@@ -3,16 +3,26 @@
 # Debian's sources into PREFIX: zlib (packaged), uchardet, gumbo (the copy in ruby-nokogiri),
 # libxlsxwriter, curl (Schannel TLS), ICU, googletest and the cpp-httplib header.
 # Usage: build-libs.sh PREFIX
+# Resumable: sources and build folders stay in PREFIX.work, and each finished library leaves a
+# mark in PREFIX, so a run that was stopped goes on where it was (the caller removes PREFIX.work).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 prefix=${1:?prefix}
 patches="$SCRIPTS_DIR/patches"
 toolchain="$ROOT_DIR/cmake/windows-mingw64.cmake"
 
-work=$(mktemp -d "$WIN_CACHE/work-libs.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-fetch_sources "$work" uchardet ruby-nokogiri libxlsxwriter curl icu googletest cpp-httplib
+work=$prefix.work
 src_of() { find "$work" -maxdepth 1 -type d -name "$1-*" | head -1; }
+if [[ ! -f $work/.fetched ]]; then
+  rm -rf "$work"
+  fetch_sources "$work" uchardet ruby-nokogiri libxlsxwriter curl icu googletest cpp-httplib
+  # Same interface as Debian's libgumbo (two-argument destroy) and no depth or attribute limit
+  # (the engine bounds nesting itself); libxlsxwriter: see the patches' own notes.
+  patch -s -p1 -d "$(src_of ruby-nokogiri)/gumbo-parser" <"$patches/gumbo-debian-interface.patch"
+  patch -s -p1 -d "$(src_of libxlsxwriter)" <"$patches/libxlsxwriter-close-empty-sheet-file.patch"
+  patch -s -p1 -d "$(src_of libxlsxwriter)" <"$patches/libxlsxwriter-utf8-file-names.patch"
+  touch "$work/.fetched"
+fi
 mkdir -p "$prefix"/{include,lib/pkgconfig,licenses}
 export QUORVANE_WIN_PREFIXES=$prefix
 
@@ -42,9 +52,6 @@ build_uchardet() {
 
 build_gumbo() {   # Debian's gumbo-parser source lacks its tarballs; nokogiri bundles gumbo
   local src; src=$(src_of ruby-nokogiri)/gumbo-parser
-  # Same interface as Debian's libgumbo (two-argument destroy) and no depth or attribute limit:
-  # the engine bounds nesting itself.
-  patch -s -p1 -d "$src" <"$patches/gumbo-debian-interface.patch"
   (cd "$src/src" && for f in *.c; do "$WIN_TRIPLE-gcc-posix" -O2 -std=c99 -c "$f"; done &&
     "$WIN_TRIPLE-gcc-ar-posix" rcs "$prefix/lib/libgumbo.a" ./*.o)
   cp "$src/src/gumbo.h" "$prefix/include/"
@@ -56,8 +63,6 @@ build_gumbo() {   # Debian's gumbo-parser source lacks its tarballs; nokogiri bu
 
 build_libxlsxwriter() {
   local src; src=$(src_of libxlsxwriter)
-  patch -s -p1 -d "$src" <"$patches/libxlsxwriter-close-empty-sheet-file.patch"
-  patch -s -p1 -d "$src" <"$patches/libxlsxwriter-utf8-file-names.patch"
   cmake_install "$src" -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
   licence libxlsxwriter "$src/License.txt"
 }
@@ -76,14 +81,15 @@ build_icu() {   # a native build first: its tools make the data library of the W
   local src; src=$(src_of icu)/source
   local common=(--disable-tests --disable-samples --disable-extras --disable-layoutex)
   mkdir -p "$src/../host" "$src/../win"
-  (cd "$src/../host" && "$src/configure" "${common[@]}" >/dev/null &&
+  # Configured once, so that a resumed build keeps what it compiled.
+  (cd "$src/../host" && { [[ -f Makefile ]] || "$src/configure" "${common[@]}" >/dev/null; } &&
     make -j"$WIN_JOBS" >/dev/null)
-  (cd "$src/../win" &&
+  (cd "$src/../win" && { [[ -f Makefile ]] ||
     "$src/configure" --host="$WIN_TRIPLE" --with-cross-build="$(cd "$src/../host" && pwd)" \
       --prefix="$prefix" --enable-static --disable-shared --disable-tools \
       --with-data-packaging=static "${common[@]}" \
       CC="$WIN_TRIPLE-gcc-posix" CXX="$WIN_TRIPLE-g++-posix" \
-      AR="$WIN_TRIPLE-gcc-ar-posix" RANLIB="$WIN_TRIPLE-gcc-ranlib-posix" >/dev/null &&
+      AR="$WIN_TRIPLE-gcc-ar-posix" RANLIB="$WIN_TRIPLE-gcc-ranlib-posix" >/dev/null; } &&
     make -j"$WIN_JOBS" >/dev/null && make install >/dev/null)
   # `make install` puts a stub in place of the data library: copy the real one.
   cp "$src/../win/lib/libsicudt.a" "$prefix/lib/libsicudt.a"
@@ -104,7 +110,20 @@ build_httplib() {   # the upstream single header (Debian's library splits it in 
 }
 
 for lib in zlib uchardet gumbo libxlsxwriter curl icu googletest httplib; do
+  if [[ -f $prefix/.built-$lib ]]; then
+    say "$lib: built before"
+    continue
+  fi
   start=$SECONDS
   build_"$lib"
+  touch "$prefix/.built-$lib"
   say "$lib built in $((SECONDS - start)) s"
 done
+
+# The caller renames PREFIX to its final name (without .partial): the package files must name
+# that folder.
+final=${prefix%.partial}
+if [[ $final != "$prefix" ]]; then
+  grep -rlF "$prefix" "$prefix/lib/pkgconfig" "$prefix/lib/cmake" |
+    xargs -r sed -i "s|$prefix|$final|g"
+fi
