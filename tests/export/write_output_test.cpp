@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "articles",
                           {testing::article("学校A", "a.edu.cn", "开学典礼举行", "12"),
                            testing::article("学校A", "a.edu.cn", "运动会开幕", "")}}),
-    [](const ::testing::TestParamInfo<ChineseFolderCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<ChineseFolderCase>& each) { return each.param.label; });
 
 struct HostileCase {
   const char* label;
