@@ -10,9 +10,10 @@ ROOT_DIR=$(cd "$SCRIPTS_DIR/../.." && pwd)
 say() { echo "build-windows: $*"; }
 die() { echo "build-windows: $*" >&2; exit 1; }
 
-# Version of the Debian source package that builds binary package $1 (as apt would fetch it).
-source_version() {
-  apt-cache policy "$1" | awk '/Candidate:/ {print $2; exit}'
+# "PACKAGE VERSION" per line: the version apt would install of each binary package (one call).
+candidate_versions() {
+  apt-cache policy "$@" | awk '/^[^ ].*:$/ {name = substr($1, 1, length($1) - 1)}
+                               /Candidate:/ {print name " " $2}'
 }
 
 # A short key for a set of inputs: the same text gives the same folder in the cache.
