@@ -13,6 +13,7 @@
 
 #include "engine/core/input_entries.h"
 #include "engine/core/whole_number.h"
+#include "engine/platform/utf8_path.h"
 #include "export/write_output.h"
 #include "ui/record_table_model.h"
 #include "ui/school_monitor_app.h"
@@ -29,8 +30,7 @@ struct NumberField {
 };
 
 std::filesystem::path to_path(const QString& text) {
-  const QByteArray utf8 = text.toUtf8();
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+  return path_from_utf8(text.toUtf8().toStdString());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/fetch/curl_failure_text.h"
 #include "engine/fetch/fetch_address.h"
 #include "engine/fetch/transfer_watch.h"
+#include "engine/platform/utf8_path.h"
 
 namespace quorvane {
 
@@ -40,7 +41,7 @@ HttpOptions checked(HttpOptions options) {
       throw std::invalid_argument("resolve entry must be HOST:PORT:ADDRESS, got \"" + entry + "\"");
     }
   }
-  if (!options.ca_file.empty() && !std::ifstream(options.ca_file)) {
+  if (!options.ca_file.empty() && !std::ifstream(path_from_utf8(options.ca_file))) {
     throw std::invalid_argument("cannot read CA file " + options.ca_file);
   }
   return options;

@@ -1,5 +1,6 @@
-// Paths from and to UTF-8 text. std::filesystem would read a plain std::string in the ANSI code
-// page on Windows, which cannot hold most Chinese names.
+// Paths from and to UTF-8 text: the one way the program turns text into a file-system path.
+// std::filesystem would read a plain std::string in the ANSI code page on Windows, which cannot
+// hold most Chinese names.
 #pragma once
 
 #include <filesystem>

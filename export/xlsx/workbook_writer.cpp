@@ -8,9 +8,10 @@
 #include <string>
 
 #include "engine/core/record_columns.h"
+#include "engine/platform/utf8_path.h"
 #include "export/cell_text.h"
 #include "export/summaries.h"
-#include "engine/platform/utf8_path.h"
+#include "export/temporary_folder.h"
 
 namespace quorvane {
 namespace {
@@ -23,13 +24,15 @@ constexpr std::array<double, 4> SOURCE_SUMMARY_WIDTHS = {24, 28, 10, 14};
 class WorkbookFile {
  public:
   explicit WorkbookFile(const std::filesystem::path& path)
-      : path_text_(path_to_utf8(path)), folder_text_(path_to_utf8(folder_of(path))) {
+      : path_text_(path_to_utf8(path)),
+        temp_folder_("quorvane-workbook"),
+        temp_text_(path_to_utf8(temp_folder_.path())) {
     lxw_workbook_options options{};
-    // Rows go straight to a temporary file, so memory does not grow with the row count. The
-    // temporary files live next to the output: the system's default (tmpfile) is the root of
-    // drive C: on Windows, which ordinary users cannot write.
+    // Rows go straight to temporary files, so memory does not grow with the row count. They
+    // live in a folder of our own: the library's default (tmpfile) is the root of drive C: on
+    // Windows, which ordinary users cannot write, and the output folder is the user's.
     options.constant_memory = LXW_TRUE;
-    options.tmpdir = folder_text_.data();
+    options.tmpdir = temp_text_.data();
     workbook_ = workbook_new_opt(path_text_.c_str(), &options);
     if (workbook_ == nullptr) fail("无法创建工作簿");
     bold_ = workbook_add_format(workbook_);
@@ -85,10 +88,6 @@ class WorkbookFile {
   }
 
  private:
-  static std::filesystem::path folder_of(const std::filesystem::path& path) {
-    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  }
-
   void check(lxw_error error, lxw_row_t row, lxw_col_t col) {
     if (error == LXW_NO_ERROR) return;
     fail("写入第 " + std::to_string(row + 1) + " 行第 " + std::to_string(col + 1) + " 列失败：" +
@@ -100,7 +99,8 @@ class WorkbookFile {
   }
 
   std::string path_text_;
-  std::string folder_text_;
+  TemporaryFolder temp_folder_;  // outlives workbook_close, which runs in the destructor's body
+  std::string temp_text_;
   lxw_workbook* workbook_ = nullptr;
   lxw_format* bold_ = nullptr;
   std::string scratch_;

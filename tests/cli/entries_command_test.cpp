@@ -7,6 +7,7 @@
 #include <string>
 
 #include "command_runner.h"
+#include "engine/platform/utf8_path.h"
 
 namespace quorvane::testing {
 namespace {
@@ -56,6 +57,22 @@ TEST(EntriesCommand, ReadsStandardInputAndPrintsEmptyList) {
   EXPECT_EQ(run_cli({"entries", "-"}, " \n，\n").out, "[]\n");
   EXPECT_EQ(run_cli({"entries"}, "学校").out,
             "[\n {\"school_name\":\"学校\",\"manual_sources\":[]}\n]\n");
+}
+
+// On Windows the arguments arrive in the ANSI code page unless the program reads the wide
+// command line, and a file opened from a plain string is looked up in that code page too.
+TEST(EntriesCommand, OpensAFileWhoseFolderAndNameAreChinese) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      path_from_utf8("quorvane-资料-" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / path_from_utf8("学校名单.txt");
+  std::ofstream(file, std::ios::binary) << "学校A https://a.edu.cn/\n";
+  const CommandResult r = run_cli({"entries", path_to_utf8(file)});
+  std::filesystem::remove_all(folder);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "[\n {\"school_name\":\"学校A\",\"manual_sources\":[\"https://a.edu.cn/\"]}\n]\n");
 }
 
 TEST(EntriesCommand, BadArgumentsExitWithUsage) {

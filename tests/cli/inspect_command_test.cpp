@@ -2,12 +2,14 @@
 // and argument mistakes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "command_runner.h"
 #include "engine/core/records.h"
+#include "engine/platform/utf8_path.h"
 #include "loopback_server.h"
 
 namespace quorvane {
@@ -92,6 +94,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, InspectStatus,
                                                       NOTE_CAPTURED_VIEW_WORDS},
                                            StatusCase{"no_views.html", STATUS_CAPTURED_NO_VIEWS,
                                                       NOTE_CAPTURED_NO_VIEWS}));
+
+// A page saved under a Chinese name in a Chinese folder: the name reaches the program and the
+// file opens (on Windows neither happens through the ANSI code page).
+TEST(InspectCommand, OpensAPageWhoseFolderAndNameAreChinese) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / path_from_utf8("quorvane-资料-inspect");
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path page = folder / path_from_utf8("测试页.html");
+  std::filesystem::copy_file(path_from_utf8(fixture("gbk_article.html")), page,
+                             std::filesystem::copy_options::overwrite_existing);
+  const testing::CommandResult result = testing::run_cli({"inspect", path_to_utf8(page)});
+  std::filesystem::remove_all(folder);
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_TRUE(contains(result.out, "\"title\":\"关于举办校园开放日活动的通知\"")) << result.out;
+}
 
 TEST(InspectCommand, ArgumentMistakesAndUnreadableFiles) {
   EXPECT_EQ(run_cli("").exit_code, 2);

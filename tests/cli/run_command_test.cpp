@@ -3,6 +3,14 @@
 // workbook read back with openpyxl.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+TEST(CliRunTest, LinuxOnly) {
+  GTEST_SKIP() << "Linux only: the fixture sites need an HTTPS server on port 443 (cpp-httplib "
+                  "with OpenSSL) and openssl for their certificate; run_command_folder_test "
+                  "runs the command on Windows";
+}
+#else
 #include <unistd.h>
 
 #include <chrono>
@@ -116,7 +124,7 @@ LoopbackServer* CliRunTest::https_ = nullptr;
 LoopbackServer* CliRunTest::http_ = nullptr;
 int CliRunTest::http_port_ = 0;
 
-std::string result_list(const std::vector<std::pair<std::string, std::string>>& results) {
+std::string result_list(const std::vector<std::pair<std::string, std::string> >& results) {
   std::string html = "<html><body><ol id=\"b_results\">";
   html +=
       "<li class=\"b_ad\"><h2><a href=\"https://www.bing.com/aclick?u=a1\">贝塔学院 - 广告</a>"
@@ -329,7 +337,7 @@ TEST_F(CliRunTest, DaysBeyondTheCalendarExitsOneBeforeAnyLogLine) {
 }
 
 class CliRunArgumentsTest : public CliRunTest,
-                            public ::testing::WithParamInterface<std::vector<std::string>> {};
+                            public ::testing::WithParamInterface<std::vector<std::string> > {};
 
 TEST_P(CliRunArgumentsTest, BadArgumentsExitTwoBeforeAnyFetch) {
   const size_t requests_before = https_->requests().size();
@@ -356,3 +364,5 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace quorvane::testing
+
+#endif  // _WIN32

@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "engine/platform/utf8_path.h"
 #include "export/write_output.h"
 #include "export_test_support.h"
 
@@ -81,8 +82,13 @@ TEST(CsvFile, WriteOutputInCsvFormWritesTheDetailTableNextToWhereTheWorkbookWoul
   testing::ScratchFolder scratch;
   const std::string path =
       write_output(quoting_records(), scratch.path().string(), OutputFormat::csv);
-  EXPECT_THAT(path, ::testing::MatchesRegex(".*/批量学校_内容监测结果_[0-9]{8}_[0-9]{6}\\.csv"));
-  EXPECT_EQ(std::filesystem::path(path).parent_path(), scratch.path());
+  const std::filesystem::path written = path_from_utf8(path);
+  EXPECT_EQ(written.parent_path(), scratch.path());
+  const std::string name = path_to_utf8(written.filename());
+  const std::string prefix = "批量学校_内容监测结果_";
+  ASSERT_TRUE(name.starts_with(prefix)) << name;
+  EXPECT_TRUE(testing::is_file_timestamp(name.substr(prefix.size(), 15))) << name;
+  EXPECT_EQ(name.substr(prefix.size() + 15), ".csv");
   EXPECT_EQ(testing::read_file_bytes(path),
             testing::read_file_bytes(QUORVANE_TEST_DATA "/export/quoting_expected.csv"));
   EXPECT_EQ(scratch.entries().size(), 1u);

@@ -1,10 +1,13 @@
 #include "export_test_support.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <sstream>
+
+#include "engine/platform/utf8_path.h"
 
 namespace quorvane::testing {
 
@@ -31,6 +34,45 @@ std::vector<std::string> ScratchFolder::entries_of(const std::filesystem::path& 
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+namespace {
+
+#ifdef _WIN32
+constexpr const char* TEMPORARY_FOLDER_VARIABLES[] = {"TMP", "TEMP"};
+#else
+constexpr const char* TEMPORARY_FOLDER_VARIABLES[] = {"TMPDIR"};
+#endif
+
+void set_variable(const std::string& name, const std::optional<std::string>& value) {
+#ifdef _WIN32
+  _putenv_s(name.c_str(), value ? value->c_str() : "");
+#else
+  if (value) {
+    setenv(name.c_str(), value->c_str(), 1);
+  } else {
+    unsetenv(name.c_str());
+  }
+#endif
+}
+
+}  // namespace
+
+TemporaryFolderOverride::TemporaryFolderOverride(const std::filesystem::path& folder) {
+  for (const char* name : TEMPORARY_FOLDER_VARIABLES) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+#ifdef _WIN32
+    // The narrow environment is in the ANSI code page; this folder is always ASCII in tests.
+    set_variable(name, folder.string());
+#else
+    set_variable(name, path_to_utf8(folder));
+#endif
+  }
+}
+
+TemporaryFolderOverride::~TemporaryFolderOverride() {
+  for (const auto& [name, value] : saved_) set_variable(name, value);
 }
 
 ArticleRecord article(const std::string& school, const std::string& domain,
@@ -86,6 +128,14 @@ std::vector<std::vector<std::string>> detail_table(const std::vector<ArticleReco
   std::vector<std::vector<std::string>> table = {DETAIL_HEADERS};
   for (const ArticleRecord& record : records) table.push_back(detail_row(record));
   return table;
+}
+
+bool is_file_timestamp(std::string_view text) {
+  if (text.size() != 15 || text[8] != '_') return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i != 8 && (text[i] < '0' || text[i] > '9')) return false;
+  }
+  return true;
 }
 
 }  // namespace quorvane::testing

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/records.h"
@@ -26,6 +29,19 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
+// Points the system's temporary folder (TMPDIR on Linux, TMP and TEMP on Windows) at `folder`
+// while it lives, so that a test sees every temporary file the code under test makes.
+class TemporaryFolderOverride {
+ public:
+  explicit TemporaryFolderOverride(const std::filesystem::path& folder);
+  ~TemporaryFolderOverride();
+  TemporaryFolderOverride(const TemporaryFolderOverride&) = delete;
+  TemporaryFolderOverride& operator=(const TemporaryFolderOverride&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
 // An article record of a school and domain with a title and a view count.
 ArticleRecord article(const std::string& school, const std::string& domain,
                       const std::string& title, const std::string& view_count);
@@ -44,5 +60,9 @@ std::vector<std::string> detail_row(const ArticleRecord& record);
 
 // DETAIL_HEADERS, then one detail_row per record.
 std::vector<std::vector<std::string>> detail_table(const std::vector<ArticleRecord>& records);
+
+// "YYYYMMDD_HHMMSS": eight digits, an underscore, six digits. (GoogleTest's regular expressions
+// on Windows know no character classes or counts.)
+bool is_file_timestamp(std::string_view text);
 
 }  // namespace quorvane::testing

@@ -17,13 +17,25 @@ namespace {
 
 using ::testing::HasSubstr;
 
+#ifdef _WIN32
+constexpr const char* SOFFICE_MISSING =
+    "Linux only: runs Debian's LibreOffice through a POSIX shell";
+#else
+constexpr const char* SOFFICE_MISSING =
+    "soffice not found: install libreoffice-calc-nogui to run this check";
+#endif
+
 bool has_soffice() {
+#ifdef _WIN32
+  return false;  // the checks run Linux's LibreOffice through a POSIX shell
+#else
   return std::system("command -v soffice >/dev/null 2>&1") == 0;
+#endif
 }
 
 TEST(LibreOffice, ConvertsEverySheetWithTextAsTextAndCountsAsNumbers) {
   if (!has_soffice()) {
-    GTEST_SKIP() << "soffice not found: install libreoffice-calc-nogui to run this check";
+    GTEST_SKIP() << SOFFICE_MISSING;
   }
   testing::ScratchFolder scratch;
   ArticleRecord record = testing::article("学校A", "a.edu.cn", "开学典礼\r\n隆重举行", "0012");
@@ -37,7 +49,8 @@ TEST(LibreOffice, ConvertsEverySheetWithTextAsTextAndCountsAsNumbers) {
   // Filter options: comma, double quote, UTF-8, header line, quote every text cell (so a
   // number shows unquoted), every sheet to its own file.
   const std::string command =
-      "LC_ALL=C.UTF-8 soffice -env:UserInstallation=file://" + (scratch.path() / "profile").string() +
+      "LC_ALL=C.UTF-8 soffice -env:UserInstallation=file://" +
+      (scratch.path() / "profile").string() +
       " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,true,"
       "false,false,-1' --outdir '" +
       out.string() + "' '" + path.string() + "' >'" + log.string() + "' 2>&1";
@@ -63,7 +76,7 @@ TEST(LibreOffice, ConvertsEverySheetWithTextAsTextAndCountsAsNumbers) {
 
 TEST(LibreOffice, OpensAWorkbookWhoseSummariesAreEmpty) {
   if (!has_soffice()) {
-    GTEST_SKIP() << "soffice not found: install libreoffice-calc-nogui to run this check";
+    GTEST_SKIP() << SOFFICE_MISSING;
   }
   testing::ScratchFolder scratch;
   const auto path = path_from_utf8(
@@ -71,7 +84,8 @@ TEST(LibreOffice, OpensAWorkbookWhoseSummariesAreEmpty) {
   const auto out = scratch.path() / "out";
   const auto log = scratch.path() / "log";
   const std::string command =
-      "LC_ALL=C.UTF-8 soffice -env:UserInstallation=file://" + (scratch.path() / "profile").string() +
+      "LC_ALL=C.UTF-8 soffice -env:UserInstallation=file://" +
+      (scratch.path() / "profile").string() +
       " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,true,"
       "false,false,-1' --outdir '" +
       out.string() + "' '" + path.string() + "' >'" + log.string() + "' 2>&1";

@@ -4,8 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "export/cell_text.h"
 #include "engine/platform/utf8_path.h"
+#include "export/cell_text.h"
 #include "export/write_output.h"
 #include "export_test_support.h"
 #include "workbook_dump.h"
@@ -40,6 +40,14 @@ std::vector<ArticleRecord> tricky_records() {
 
 class WorkbookTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+#ifdef _WIN32
+    GTEST_SKIP()
+        << "Linux only: reads the workbook back with Debian's python3-openpyxl "
+           "(scripts/build-windows --test has openpyxl read a workbook written under Wine)";
+#endif
+  }
+
   std::vector<DumpedSheet> write_and_read(const std::vector<ArticleRecord>& records) {
     path_ = path_from_utf8(write_output(records, scratch_.path().string()));
     EXPECT_EQ(path_.extension(), ".xlsx");

@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "engine/core/local_clock.h"
-#include "export/output_location.h"
 #include "engine/platform/utf8_path.h"
+#include "export/output_location.h"
 #include "export_test_support.h"
 #include "workbook_dump.h"
 
@@ -39,7 +39,7 @@ TEST(WriteOutput, NamesTheFileAfterTheSchoolAndTheLocalTime) {
   const std::string prefix = "北京市第一中学_内容监测结果_";
   ASSERT_EQ(name.substr(0, prefix.size()), prefix);
   const std::string stamp = name.substr(prefix.size(), 15);
-  EXPECT_THAT(stamp, MatchesRegex("[0-9]{8}_[0-9]{6}"));
+  EXPECT_TRUE(testing::is_file_timestamp(stamp)) << stamp;
   EXPECT_LE(before, stamp);  // same fixed-width form, so text order is time order
   EXPECT_LE(stamp, after);
   EXPECT_EQ(name.substr(prefix.size() + 15), build_extension());
@@ -53,6 +53,45 @@ TEST(WriteOutput, SeveralSchoolsGiveTheBatchName) {
       {make_entry_placeholder("学校A"), make_entry_placeholder("学校B")}, scratch.path().string());
   EXPECT_THAT(file_name_of(path), ::testing::StartsWith("批量学校_内容监测结果_"));
 }
+
+// A folder the way Windows users name theirs (D:\资料\采集结果): the file lands there, nothing
+// else does, the writer's temporary files are gone, and the folder can be removed at once (no
+// file is left open in it). Placeholders alone leave the summary sheets without a single row.
+struct ChineseFolderCase {
+  const char* label;
+  std::vector<ArticleRecord> records;
+};
+
+class ChineseFolderTest : public ::testing::TestWithParam<ChineseFolderCase> {};
+
+TEST_P(ChineseFolderTest, HoldsOnlyTheFileAndNothingStaysOpen) {
+  testing::ScratchFolder scratch;
+  const std::filesystem::path temp = scratch.path() / "temp";
+  std::filesystem::create_directories(temp);
+  const testing::TemporaryFolderOverride temp_override(temp);
+  const std::filesystem::path folder =
+      scratch.path() / path_from_utf8("资料") / path_from_utf8("采集结果");
+
+  const std::string path = write_output(GetParam().records, path_to_utf8(folder));
+
+  EXPECT_EQ(path_from_utf8(path).parent_path(), folder);
+  EXPECT_THAT(testing::ScratchFolder::entries_of(folder), ElementsAre(file_name_of(path)));
+  EXPECT_THAT(testing::ScratchFolder::entries_of(temp), ::testing::IsEmpty());
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+  EXPECT_FALSE(error) << error.message();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, ChineseFolderTest,
+    ::testing::Values(ChineseFolderCase{"placeholders",
+                                        {make_entry_placeholder("学校A"),
+                                         testing::source_placeholder("学校B", "https://b.edu.cn")}},
+                      ChineseFolderCase{
+                          "articles",
+                          {testing::article("学校A", "a.edu.cn", "开学典礼举行", "12"),
+                           testing::article("学校A", "a.edu.cn", "运动会开幕", "")}}),
+    [](const ::testing::TestParamInfo<ChineseFolderCase>& each) { return each.param.label; });
 
 struct HostileCase {
   const char* label;

@@ -9,6 +9,13 @@
 #include "test_files.h"
 #include "test_sockets.h"
 
+#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
+TEST(SimpleHttpTls, LinuxOnly) {
+  GTEST_SKIP() << "Linux only: the HTTPS test server needs cpp-httplib with OpenSSL; and under "
+                  "Wine, Windows TLS (Schannel) accepts a self-signed certificate with no CA "
+                  "file given, so certificate refusals would prove nothing there";
+}
+#else
 namespace quorvane {
 namespace {
 
@@ -74,3 +81,5 @@ TEST_F(SimpleHttpTls, ResolvedHostNameIsVerifiedAgainstTheCertificate) {
 
 }  // namespace
 }  // namespace quorvane
+
+#endif  // CPPHTTPLIB_OPENSSL_SUPPORT

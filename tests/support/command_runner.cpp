@@ -1,14 +1,20 @@
 #include "command_runner.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "engine/platform/utf8_path.h"
 #include "test_files.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace quorvane::testing {
 
@@ -16,44 +22,151 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
+constexpr const char* PROXY_VARIABLES[] = {"http_proxy",  "HTTP_PROXY", "https_proxy",
+                                           "HTTPS_PROXY", "all_proxy",  "ALL_PROXY"};
+
+int process_id() {
+#ifdef _WIN32
+  return static_cast<int>(GetCurrentProcessId());
+#else
+  return static_cast<int>(getpid());
+#endif
 }
 
+// Standard input, output and error go through files: no pipe can fill up and block.
 fs::path scratch_file(const char* kind) {
   static std::atomic<int> counter{0};
-  return fs::temp_directory_path() / ("quorvane_cli_" + std::to_string(getpid()) + "_" +
+  return fs::temp_directory_path() / ("quorvane_cli_" + std::to_string(process_id()) + "_" +
                                       std::to_string(counter++) + "_" + kind);
+}
+
+// The command must reach the test's own servers directly, whatever proxy the machine names.
+void forget_proxies() {
+  for (const char* name : PROXY_VARIABLES) {
+#ifdef _WIN32
+    _putenv_s(name, "");
+#else
+    unsetenv(name);
+#endif
+  }
+}
+
+#ifdef _WIN32
+
+// One argument as the program's CommandLineToArgvW reads it back: in quotes when it has a
+// space, tab or quote (or is empty), with backslashes before a quote doubled.
+std::wstring quoted(const std::wstring& argument) {
+  if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) return argument;
+  std::wstring out = L"\"";
+  size_t backslashes = 0;
+  for (wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, L'\\');
+  return out + L"\"";
+}
+
+HANDLE inheritable(const fs::path& path, bool write) {
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, TRUE};
+  return CreateFileW(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE, &attributes,
+                     write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Wide all the way: a narrow command line would pass Chinese arguments through the ANSI code
+// page.
+int run_and_wait(const fs::path& program, const std::vector<std::string>& arguments,
+                 const fs::path& in, const fs::path& out, const fs::path& err) {
+  std::wstring command_line = quoted(program.wstring());
+  for (const std::string& argument : arguments)
+    command_line += L" " + quoted(path_from_utf8(argument).wstring());
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = inheritable(in, false);
+  startup.hStdOutput = inheritable(out, true);
+  startup.hStdError = inheritable(err, true);
+  PROCESS_INFORMATION process{};
+  const BOOL started = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                                      0, nullptr, nullptr, &startup, &process);
+  for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+  if (!started) return -1;
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return static_cast<int>(code);
+}
+
+#else
+
+int run_and_wait(const fs::path& program, const std::vector<std::string>& arguments,
+                 const fs::path& in, const fs::path& out, const fs::path& err) {
+  std::vector<std::string> texts = {program.string()};
+  texts.insert(texts.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {  // only async-signal-safe calls from here on
+    const int in_fd = open(in.c_str(), O_RDONLY);
+    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in_fd < 0 || out_fd < 0 || err_fd < 0) _exit(126);
+    dup2(in_fd, 0);
+    dup2(out_fd, 1);
+    dup2(err_fd, 2);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+#endif
+
+// Text written to standard output on Windows ends its lines with "\r\n"; the tests compare
+// lines, not line ends.
+std::string without_carriage_returns(std::string text) {
+#ifdef _WIN32
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  }
+  return out;
+#else
+  return text;
+#endif
 }
 
 }  // namespace
 
 std::string cli_path() {
+#ifdef _WIN32
+  return QUORVANE_BINARY_DIR "/cli/quorvane-cli.exe";
+#else
   return QUORVANE_BINARY_DIR "/cli/quorvane-cli";
+#endif
 }
 
 CommandResult run_cli(const std::vector<std::string>& arguments, const std::string& input) {
   const fs::path in = scratch_file("in"), out = scratch_file("out"), err = scratch_file("err");
   std::ofstream(in, std::ios::binary) << input;
-  // The command must reach the test's own servers directly, whatever proxy the machine names.
-  std::string command =
-      "env -u http_proxy -u HTTP_PROXY -u https_proxy -u HTTPS_PROXY -u all_proxy -u ALL_PROXY " +
-      quoted(cli_path());
-  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on " " + a temporary string.
-  for (const std::string& argument : arguments) command.append(" ").append(quoted(argument));
-  command.append(" < ").append(quoted(in.string())).append(" > ").append(quoted(out.string()));
-  command.append(" 2> ").append(quoted(err.string()));
-  const int status = std::system(command.c_str());
-  CommandResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out),
-                       read_file(err)};
+  forget_proxies();
+  CommandResult result{run_and_wait(path_from_utf8(cli_path()), arguments, in, out, err),
+                       without_carriage_returns(read_file(out)),
+                       without_carriage_returns(read_file(err))};
   std::error_code ignored;  // a scratch file left behind in the temp folder is harmless
   fs::remove(in, ignored);
   fs::remove(out, ignored);

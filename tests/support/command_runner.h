@@ -16,7 +16,8 @@ struct CommandResult {
 // The path of the built command.
 std::string cli_path();
 
-// `arguments` are passed to the program unchanged, one each (no shell interpretation).
+// `arguments` (UTF-8) are passed to the program unchanged, one each: no shell in between, and
+// on Windows through the wide command line, so Chinese file names arrive intact.
 CommandResult run_cli(const std::vector<std::string>& arguments, const std::string& input = "");
 
 }  // namespace quorvane::testing

@@ -8,9 +8,16 @@ namespace quorvane::testing {
 
 LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()), scheme_("http") {}
 
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
 LoopbackServer::LoopbackServer(const std::string& cert_file, const std::string& key_file)
     : server_(std::make_unique<httplib::SSLServer>(cert_file.c_str(), key_file.c_str())),
       scheme_("https") {}
+#else
+// The Windows build's cpp-httplib has no OpenSSL: tests that need HTTPS are Linux-only there.
+LoopbackServer::LoopbackServer(const std::string&, const std::string&) {
+  throw std::runtime_error("no HTTPS test server in this build (cpp-httplib without OpenSSL)");
+}
+#endif
 
 LoopbackServer::~LoopbackServer() {
   stop();
