@@ -31,6 +31,9 @@ const char RUN_USAGE[] =
     "  --rows                print every row as a JSON line on standard output\n"
     "  --exact-rules         read article pages by the fixed page rules instead of as a\n"
     "                        person reads them (headline, date and view count)\n"
+    "  --no-script-counts    leave a count empty when only the page's script shows it\n"
+    "                        (by default its display call is made once per article; calls\n"
+    "                        that count a visit are never made)\n"
     "\n"
     "exit status: 0 when the file was written, 1 when the run failed, 2 on bad arguments\n";
 
@@ -52,7 +55,8 @@ const CommandSpec RUN_COMMAND = {"run",
                                   {"--resolve", OptionSpec::Kind::repeated_value},
                                   {"--cacert", OptionSpec::Kind::value},
                                   {"--rows", OptionSpec::Kind::flag},
-                                  {"--exact-rules", OptionSpec::Kind::flag}},
+                                  {"--exact-rules", OptionSpec::Kind::flag},
+                                  {"--no-script-counts", OptionSpec::Kind::flag}},
                                  0,
                                  1,
                                  "FILE"};
@@ -90,6 +94,7 @@ bool read_run_options(const ParsedCommand& command, RunOptions& options, std::st
   }
   options.rows = command.flag("--rows");
   options.settings.exact_rules = command.flag("--exact-rules");
+  options.settings.script_counts = !command.flag("--no-script-counts");
   options.input = command.operands.empty() ? "-" : command.operands[0];
   return true;
 }

@@ -1,6 +1,7 @@
 // The controls of the main window, made once while the controller is constructed.
 #include <QAbstractItemView>
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QColor>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -138,6 +139,8 @@ QWidget* SchoolMonitorApp::build_params_frame() {
   add_spin("每站最多文章", 10, 500, max_articles_var_, "spin_max_articles");
   add_spin("最多扫描栏目页", 1, 100, max_pages_var_, "spin_max_pages");
   add_spin("同时采集站点数", 1, MAX_PARALLEL_SOURCES, parallel_var_, "spin_parallel");
+  row->addWidget(build_script_counts_box(frame));
+  row->addSpacing(14);
 
   row->addWidget(new QLabel(QStringLiteral("输出目录"), frame));
   row->addSpacing(4);
@@ -158,6 +161,14 @@ QWidget* SchoolMonitorApp::build_params_frame() {
   row->addSpacing(8);
   row->addStretch(1);  // extra width opens right of "打开目录"
   return frame;
+}
+
+// Whether a count that only the page's script shows is read through its display call.
+QWidget* SchoolMonitorApp::build_script_counts_box(QWidget* parent) {
+  chk_script_counts_ = new QCheckBox(QStringLiteral("读取脚本显示的浏览量"), parent);
+  chk_script_counts_->setObjectName(QStringLiteral("chk_script_counts"));
+  chk_script_counts_->setChecked(true);
+  return chk_script_counts_;
 }
 
 QWidget* SchoolMonitorApp::build_action_frame() {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -65,6 +66,7 @@ void SchoolMonitorApp::start_collect() {
     }
     field.setting = *number;
   }
+  settings.script_counts = chk_script_counts_->isChecked();
   start_run_(http_, channel_, std::move(entries), settings);
 }
 

@@ -18,6 +18,7 @@
 #include "ui/bound_text.h"
 #include "ui/run_thread.h"
 
+class QCheckBox;
 class QPlainTextEdit;
 class QTableView;
 class QWidget;
@@ -70,6 +71,7 @@ class SchoolMonitorApp {
   BoundText& parallel_var() { return parallel_var_; }
   BoundText& status_var() { return status_var_; }
   QPlainTextEdit* txt_entries() const { return txt_entries_; }
+  QCheckBox* script_counts_box() const { return chk_script_counts_; }
   QTableView* tree() const { return tree_; }
   QPlainTextEdit* txt_log() const { return txt_log_; }
 
@@ -77,6 +79,7 @@ class SchoolMonitorApp {
   void build_ui();
   QWidget* build_input_frame();
   QWidget* build_params_frame();
+  QWidget* build_script_counts_box(QWidget* parent);
   QWidget* build_action_frame();
   QWidget* build_table_frame();
   QWidget* build_log_frame();
@@ -101,6 +104,7 @@ class SchoolMonitorApp {
   BoundText parallel_var_;
   BoundText status_var_;
   QPlainTextEdit* txt_entries_ = nullptr;
+  QCheckBox* chk_script_counts_ = nullptr;
   QTableView* tree_ = nullptr;
   QPlainTextEdit* txt_log_ = nullptr;
   RunStarter start_run_;

@@ -49,6 +49,7 @@ std::vector<SourceDefinition> CollectionEngine::resolve_sources_for_entry(
 RunResult CollectionEngine::collect(const std::vector<InputEntry>& entries,
                                     const RunSettings& settings) {
   RunResult result;
+  script_counts_.clear();
   try {
     const std::optional<LocalDateTime> cutoff = subtract_days(clock_(), settings.days);
     if (!cutoff) {
@@ -74,7 +75,8 @@ void CollectionEngine::run_entries(const std::vector<InputEntry>& entries, Local
   observer_.notify(RunStarted{n});
   if (settings.parallel_sources > 1 && make_fetcher_) {
     run_entries_in_parallel(
-        {http_, observer_, stop_, search_base_, make_fetcher_, cutoff, settings}, entries, result);
+        {http_, observer_, stop_, search_base_, make_fetcher_, script_counts_, cutoff, settings},
+        entries, result);
     return;
   }
   for (size_t idx = 1; idx <= n; ++idx) {
@@ -108,7 +110,8 @@ void CollectionEngine::run_entries(const std::vector<InputEntry>& entries, Local
       }
       ProgressTap tap(observer_, observer_, SourceProgress{idx, n, display_name, source});
       tap.notify(SourceLocked{source});
-      CrawlResult crawl = crawl_with(http_, tap, stop_, display_name, source, cutoff, settings);
+      CrawlResult crawl =
+          crawl_with(http_, tap, stop_, script_counts_, display_name, source, cutoff, settings);
       // A source's rows go out together, after the crawler's closing notice.
       for (const ArticleRecord& record : crawl.records) observer_.notify(RowMade{record});
       result.records.insert(result.records.end(), std::make_move_iterator(crawl.records.begin()),

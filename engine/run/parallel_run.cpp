@@ -128,8 +128,9 @@ class ParallelRun {
     ProgressTap tap(block, out_, task.start);
     tap.notify(SourceLocked{task.start.source});
     GatedFetcher fetcher(context_.make_fetcher(), gate_);
-    CrawlResult crawl = crawl_with(fetcher, tap, stop_.get_token(), task.start.display_name,
-                                   task.start.source, context_.cutoff, context_.settings);
+    CrawlResult crawl =
+        crawl_with(fetcher, tap, stop_.get_token(), context_.script_counts, task.start.display_name,
+                   task.start.source, context_.cutoff, context_.settings);
     deliver(*task.head, &block, crawl.records);
     store(task.order, std::move(crawl.records), crawl.stopped);
   }

@@ -21,6 +21,7 @@ struct ParallelRunContext {
   std::stop_token stop;
   std::string search_base;
   CollectionEngine::FetcherFactory make_fetcher;
+  ScriptCountBook& script_counts;
   LocalDateTime cutoff;
   RunSettings settings;
 };

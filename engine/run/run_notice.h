@@ -57,6 +57,13 @@ struct ArticleFailed {
   std::string url;
   std::string error;
 };
+// An article's page has a script that shows its count, but the display call gave none; the
+// article is kept without a count.
+struct ScriptCountFailed {
+  std::string url;       // the article
+  std::string call_url;  // the display address
+  std::string problem;
+};
 // A source's crawl is over with `record_count` records; its rows follow.
 struct SourceFinished {
   std::string source_type;
@@ -85,10 +92,10 @@ struct RunFailed {
   std::string text;
 };
 
-using RunNotice =
-    std::variant<RunStarted, EntryStarted, SearchStarted, SearchFailed, NoSourceFound, SourceLocked,
-                 PageSkipped, PageScanned, PageFailed, ArticleRead, ArticleFailed, SourceFinished,
-                 SourceProgress, RowMade, RunFinished, RunFailed>;
+using RunNotice = std::variant<RunStarted, EntryStarted, SearchStarted, SearchFailed, NoSourceFound,
+                               SourceLocked, PageSkipped, PageScanned, PageFailed, ArticleRead,
+                               ArticleFailed, ScriptCountFailed, SourceFinished, SourceProgress,
+                               RowMade, RunFinished, RunFailed>;
 
 // Whoever watches a run. Notices come from the run's thread, one at a time, in order. A notice
 // that throws ends the run with a failure, as any failure inside the run does.

@@ -58,8 +58,8 @@ RunStarter FakeRuns::starter() {
                 std::vector<InputEntry> entries, RunSettings settings) {
     http = &run_http;
     channel = &run_channel;
-    calls.push_back(
-        {std::move(entries), settings.days, settings.max_articles, settings.max_pages});
+    calls.push_back({std::move(entries), settings.days, settings.max_articles, settings.max_pages,
+                     settings.script_counts});
   };
 }
 

@@ -12,10 +12,10 @@
 #include <QUrl>
 
 #include "engine/channel/queued_run_channel.h"
-#include "engine/fetch/page_fetcher.h"
-#include "engine/run/run_settings.h"
 #include "engine/core/input_entries.h"
 #include "engine/core/records.h"
+#include "engine/fetch/page_fetcher.h"
+#include "engine/run/run_settings.h"
 #include "ui/run_thread.h"
 
 class QWidget;
@@ -66,6 +66,7 @@ struct FakeRuns {
     long long days = 0;
     long long max_articles = 0;
     long long max_pages = 0;
+    bool script_counts = false;
   };
   std::vector<Call> calls;
   PageFetcher* http = nullptr;
