@@ -121,9 +121,10 @@ std::string filled(std::string_view address, const Arguments& args, std::string_
   return out;
 }
 
-std::string address_of(const CountCall& call, std::string_view page_address, const Arguments& args,
-                       std::string_view url) {
-  return resolve_reference(page_address, filled(call.form->address, args, url));
+// An address template of the table, filled and made absolute against the page.
+std::string address_of(std::string_view address, std::string_view page_address,
+                       const Arguments& args, std::string_view url) {
+  return resolve_reference(page_address, filled(address, args, url));
 }
 
 // The call with its slots and address, from its arguments; `url` is an attribute's address.
@@ -136,7 +137,7 @@ CountCall make_call(const CountSystem& system, const DisplayCallForm& form,
   call.written = std::move(written);
   call.owner = args.owner;
   call.click_type = args.click_type;
-  call.url = address_of(call, page_address, args, url);
+  call.url = address_of(form.address, page_address, args, url);
   if (!form.batch) {
     call.slots.push_back({args.id, call.url});
     return call;
@@ -144,8 +145,7 @@ CountCall make_call(const CountSystem& system, const DisplayCallForm& form,
   for (const std::string& id : args.ids) {
     Arguments one = args;
     one.id = id;
-    call.slots.push_back(
-        {id, resolve_reference(page_address, filled(system.single_address, one, url))});
+    call.slots.push_back({id, address_of(system.single_address, page_address, one, url)});
   }
   return call;
 }
@@ -155,13 +155,27 @@ struct FoundCall {
   PageNode node;
 };
 
-void find_in_scripts(const PageTree& page, std::string_view page_address, const CountSystem& system,
-                     const DisplayCallForm& form, std::vector<FoundCall>& found) {
+// An inline script with its text.
+struct InlineScript {
+  PageNode node;
+  std::string text;
+};
+
+std::vector<InlineScript> inline_scripts(const PageTree& page) {
+  std::vector<InlineScript> out;
   for (const PageNode& script : page.select("script")) {
-    if (script.has_attribute("src")) continue;
-    for (const RegexMatch& match : compiled(form).pattern->find_all(script.inner_data())) {
+    if (!script.has_attribute("src")) out.push_back({script, script.inner_data()});
+  }
+  return out;
+}
+
+void find_in_scripts(const std::vector<InlineScript>& scripts, std::string_view page_address,
+                     const CountSystem& system, const DisplayCallForm& form,
+                     std::vector<FoundCall>& found) {
+  for (const InlineScript& script : scripts) {
+    for (const RegexMatch& match : compiled(form).pattern->find_all(script.text)) {
       const Arguments args = arguments_of(form, match);
-      found.push_back({make_call(system, form, page_address, args, match.whole, ""), script});
+      found.push_back({make_call(system, form, page_address, args, match.whole, ""), script.node});
     }
   }
 }
@@ -183,11 +197,12 @@ void find_in_attributes(const PageTree& page, std::string_view page_address,
 
 // Every display call of an article's click type, in table order and then page order.
 std::vector<FoundCall> article_calls(const PageTree& page, std::string_view page_address) {
+  const std::vector<InlineScript> scripts = inline_scripts(page);
   std::vector<FoundCall> found;
   for (const CountSystem& system : count_systems()) {
     for (const DisplayCallForm& form : system.display_calls) {
       if (form.where == Where::inline_script) {
-        find_in_scripts(page, page_address, system, form, found);
+        find_in_scripts(scripts, page_address, system, form, found);
       } else {
         find_in_attributes(page, page_address, system, form, found);
       }
@@ -250,7 +265,7 @@ CountCall narrowed(const CountCall& call, std::string_view page_address,
     out.slots.push_back(call.slots[i]);
     args.ids.push_back(call.slots[i].id);
   }
-  out.url = address_of(out, page_address, args, "");
+  out.url = address_of(call.form->address, page_address, args, "");
   return out;
 }
 
