@@ -4,9 +4,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/core/ascii_case.h"
 #include "engine/core/icu_regex.h"
 #include "engine/core/text_helpers.h"
-#include "engine/core/unicode_text.h"
 #include "engine/page/page_links.h"
 #include "engine/page/uri_reference.h"
 
@@ -273,7 +273,7 @@ bool is_counting_endpoint(std::string_view url) {
   std::string segment = safe_unquote(split_uri(url).path);
   segment = segment.substr(segment.find_last_of('/') + 1);
   // Java servlet addresses may carry ";jsessionid=..." after the name.
-  segment = to_lower_full(segment.substr(0, segment.find(';')));
+  segment = ascii_lower(segment.substr(0, segment.find(';')));
   for (const CountSystem& system : count_systems()) {
     for (std::string_view endpoint : system.counting_endpoints) {
       if (segment == endpoint) return true;
