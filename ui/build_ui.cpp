@@ -121,9 +121,15 @@ QWidget* SchoolMonitorApp::build_params_frame() {
   auto* frame = new QGroupBox(QStringLiteral("采集参数"), root_);
   frame->setObjectName(QStringLiteral("lf_params"));
   frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  auto* row = new QHBoxLayout(frame);
-  row->setContentsMargins(8, 8, 0, 8);
+  // The numbers and the folder on one line; the reading switches on a second one, for the first
+  // line already takes the window's whole width.
+  auto* lines = new QVBoxLayout(frame);
+  lines->setContentsMargins(8, 8, 0, 8);
+  lines->setSpacing(6);
+  auto* row = new QHBoxLayout();
+  row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
+  lines->addLayout(row);
 
   const auto add_spin = [&](const char* caption, int minimum, int maximum, BoundText& value,
                             const char* name) {
@@ -139,8 +145,6 @@ QWidget* SchoolMonitorApp::build_params_frame() {
   add_spin("每站最多文章", 10, 500, max_articles_var_, "spin_max_articles");
   add_spin("最多扫描栏目页", 1, 100, max_pages_var_, "spin_max_pages");
   add_spin("同时采集站点数", 1, MAX_PARALLEL_SOURCES, parallel_var_, "spin_parallel");
-  row->addWidget(build_script_counts_box(frame));
-  row->addSpacing(14);
 
   row->addWidget(new QLabel(QStringLiteral("输出目录"), frame));
   row->addSpacing(4);
@@ -160,6 +164,7 @@ QWidget* SchoolMonitorApp::build_params_frame() {
   row->addWidget(open);
   row->addSpacing(8);
   row->addStretch(1);  // extra width opens right of "打开目录"
+  lines->addWidget(build_script_counts_box(frame), 0, Qt::AlignLeft);
   return frame;
 }
 
