@@ -3,7 +3,6 @@
 // --fetch-counts, for a URL only.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -43,8 +42,8 @@ class ScriptCountsCommand : public ::testing::Test {
                                       "</a></li></ul></body></html>"));
     }
     port = server.start();
-    out_dir =
-        fs::path(::testing::TempDir()) / ("quorvane_script_counts_" + std::to_string(getpid()));
+    // The server's port tells this test process's folder apart from another's.
+    out_dir = fs::path(::testing::TempDir()) / ("quorvane_script_counts_" + std::to_string(port));
   }
   void TearDown() override {
     fs::remove_all(out_dir);
@@ -126,7 +125,8 @@ TEST_F(ScriptCountsCommand, InspectOfAPageThatShowsItsCountOrNoCall) {
 }
 
 TEST_F(ScriptCountsCommand, FetchCountsNeedsAUrl) {
-  const fs::path file = fs::path(::testing::TempDir()) / "quorvane_script_count_page.html";
+  const fs::path file = fs::path(::testing::TempDir()) /
+                        ("quorvane_script_count_page_" + std::to_string(port) + ".html");
   { std::ofstream(file) << article_page("<script>_showDynClicks(\"wbnews\", 1, 12069)</script>"); }
   const CommandResult refused = run_cli({"inspect", file.string(), "--fetch-counts"});
   EXPECT_EQ(refused.exit_code, 2);
