@@ -33,7 +33,7 @@ bool try_fetch(PageFetcher& http, const std::string& url, std::string& text, std
 
 CrawlResult CollectionEngine::crawl_source(const std::string& school_name,
                                            const SourceDefinition& source, LocalDateTime cutoff,
-                                           const RunSettings& settings) {
+                                           const RunSettings& settings, SourceKey key) {
   const long long max_candidates = candidate_limit(settings.max_articles);
   CrawlResult result;
 
@@ -50,16 +50,16 @@ CrawlResult CollectionEngine::crawl_source(const std::string& school_name,
     }
     frontier.mark_visited(page_url);
     if (!in_whitelist(get_domain(page_url), source.whitelist_domains)) {
-      observer_.notify(PageSkipped{page_url});
+      observer_->notify(PageSkipped{page_url, key});
       continue;
     }
     std::string text, error;
     if (!try_fetch(http_, page_url, text, error)) {
-      observer_.notify(PageFailed{page_url, error});
+      observer_->notify(PageFailed{page_url, error, key});
       continue;
     }
     const PageTree page(std::move(text));
-    observer_.notify(PageScanned{page_url});
+    observer_->notify(PageScanned{page_url, key});
     // Relative links resolve against the requested address, even after a redirect.
     const std::vector<PageLink> links = whitelisted_links(page, page_url, source.whitelist_domains);
     section_pass(links, frontier, settings.max_pages);
@@ -81,10 +81,10 @@ CrawlResult CollectionEngine::crawl_source(const std::string& school_name,
     ++fetched_detail;
     std::string text, error;
     if (!try_fetch(http_, candidate.address, text, error)) {
-      observer_.notify(ArticleFailed{candidate.address, error});
+      observer_->notify(ArticleFailed{candidate.address, error, key});
       continue;
     }
-    observer_.notify(ArticleRead{candidate.address});
+    observer_->notify(ArticleRead{candidate.address, key});
     const PageTree page(std::move(text));
     const ArticleReading reading = read_article(
         page, candidate, settings.exact_rules ? ReadingRules::exact : ReadingRules::person);
@@ -100,7 +100,7 @@ CrawlResult CollectionEngine::crawl_source(const std::string& school_name,
   }
 
   if (records.empty()) records.push_back(make_source_placeholder(school_name, source));
-  observer_.notify(SourceFinished{source.type, records.size()});
+  observer_->notify(SourceFinished{source.type, records.size(), key});
   return result;
 }
 
