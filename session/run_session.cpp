@@ -93,7 +93,14 @@ void run_session(CollectionEngine& engine, const SessionRequest& request) {
   RunObserver& observer = engine.observer();
   std::optional<JournalledRun> journalled;
   try {
-    // Before anything is fetched: a folder that cannot take the file fails the run now.
+    // Before anything is made or fetched: settings the run cannot use, a folder that cannot
+    // take the file, or a journal that cannot be kept fail the run now.
+    if (!request.resume_run) {
+      if (std::optional<std::string> problem = engine.settings_problem(request.settings)) {
+        notify_last(observer, RunFailed{std::move(*problem)});
+        return;
+      }
+    }
     const std::string folder_text = request.output_folder();
     check_output_folder(folder_text);
     if (!request.journal_file.empty()) journalled = open_journalled_run(request, folder_text);

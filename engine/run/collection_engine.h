@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -54,6 +55,10 @@ class CollectionEngine {
   // Checked before every fetch: once a stop is requested, the run ends after the fetch in
   // progress.
   void set_stop_token(std::stop_token stop) { stop_ = std::move(stop); }
+
+  // Why a run with these settings cannot start now (a cut-off outside the calendar), or nothing.
+  // The session asks before it makes the output folder; collect fails with the same text.
+  std::optional<std::string> settings_problem(const RunSettings& settings) const;
 
   // The whole run: notices in order, each source's rows after its closing notice. Never throws:
   // a failure inside the run ends it with RunEnd::failed; a stop, with RunStopped notified.

@@ -47,6 +47,19 @@ std::vector<SourceDefinition> CollectionEngine::resolve_sources_for_entry(
   return sources;
 }
 
+namespace {
+
+std::string cutoff_problem(long long days) {
+  return "回溯天数 " + std::to_string(days) + " 使截止时间超出公元 1 至 9999 年，无法计算";
+}
+
+}  // namespace
+
+std::optional<std::string> CollectionEngine::settings_problem(const RunSettings& settings) const {
+  if (!subtract_days(clock_(), settings.days)) return cutoff_problem(settings.days);
+  return std::nullopt;
+}
+
 RunResult CollectionEngine::collect(const std::vector<InputEntry>& entries,
                                     const RunSettings& settings, const ResumePlan& plan) {
   RunResult result;
@@ -55,8 +68,7 @@ RunResult CollectionEngine::collect(const std::vector<InputEntry>& entries,
     const std::optional<LocalDateTime> cutoff = subtract_days(started_at, settings.days);
     if (!cutoff) {
       result.end = RunEnd::failed;
-      result.failure = "回溯天数 " + std::to_string(settings.days) +
-                       " 使截止时间超出公元 1 至 9999 年，无法计算";
+      result.failure = cutoff_problem(settings.days);
       return result;
     }
     run_entries(entries, *cutoff, started_at, settings, plan, result);

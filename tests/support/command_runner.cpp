@@ -1,9 +1,12 @@
 #include "command_runner.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,7 +37,17 @@ fs::path scratch_file(const char* kind) {
                                       std::to_string(counter++) + "_" + kind);
 }
 
+// Every proxy variable: the command must reach the test's own servers directly.
+constexpr const char* PROXY_VARIABLES[] = {"http_proxy", "HTTP_PROXY", "https_proxy",
+                                           "HTTPS_PROXY", "all_proxy",  "ALL_PROXY"};
+
 }  // namespace
+
+fs::path cli_data_home() {
+  static const fs::path home =
+      fs::temp_directory_path() / ("quorvane_cli_data_" + std::to_string(getpid()));
+  return home;
+}
 
 std::string cli_path() {
   return QUORVANE_BINARY_DIR "/cli/quorvane-cli";
@@ -44,9 +57,9 @@ CommandResult run_cli(const std::vector<std::string>& arguments, const std::stri
   const fs::path in = scratch_file("in"), out = scratch_file("out"), err = scratch_file("err");
   std::ofstream(in, std::ios::binary) << input;
   // The command must reach the test's own servers directly, whatever proxy the machine names.
-  std::string command =
-      "env -u http_proxy -u HTTP_PROXY -u https_proxy -u HTTPS_PROXY -u all_proxy -u ALL_PROXY " +
-      quoted(cli_path());
+  std::string command = "env";
+  for (const char* variable : PROXY_VARIABLES) command += std::string(" -u ") + variable;
+  command += " XDG_DATA_HOME=" + quoted(cli_data_home().string()) + " " + quoted(cli_path());
   for (const std::string& argument : arguments) command += " " + quoted(argument);
   command +=
       " < " + quoted(in.string()) + " > " + quoted(out.string()) + " 2> " + quoted(err.string());
@@ -58,6 +71,82 @@ CommandResult run_cli(const std::vector<std::string>& arguments, const std::stri
   fs::remove(out, ignored);
   fs::remove(err, ignored);
   return result;
+}
+
+RunningCommand::RunningCommand(const std::vector<std::string>& arguments, const std::string& input)
+    : in_(scratch_file("in")), out_(scratch_file("out")), err_(scratch_file("err")) {
+  std::ofstream(in_, std::ios::binary) << input;
+  const std::string program = cli_path();
+  std::vector<std::string> argv_text{program};
+  argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
+  pid_ = fork();
+  if (pid_ != 0) return;
+  // The child: only calls that are safe after fork, then the command.
+  const int in = open(in_.c_str(), O_RDONLY);
+  const int out = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int err = open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  dup2(in, 0);
+  dup2(out, 1);
+  dup2(err, 2);
+  for (const char* variable : PROXY_VARIABLES) unsetenv(variable);
+  setenv("XDG_DATA_HOME", cli_data_home().c_str(), 1);
+  std::vector<char*> argv;
+  for (std::string& text : argv_text) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
+RunningCommand::~RunningCommand() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  std::error_code ignored;
+  fs::remove(in_, ignored);
+  fs::remove(out_, ignored);
+  fs::remove(err_, ignored);
+}
+
+bool RunningCommand::wait_for_out_lines(std::size_t count, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::string text = out();
+    if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= count) {
+      return true;
+    }
+    usleep(20'000);
+  }
+  return false;
+}
+
+bool RunningCommand::wait_for_err(const std::string& text, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (err().find(text) != std::string::npos) return true;
+    usleep(20'000);
+  }
+  return false;
+}
+
+std::string RunningCommand::out() const {
+  return read_file(out_);
+}
+
+std::string RunningCommand::err() const {
+  return read_file(err_);
+}
+
+void RunningCommand::send(int signal_number) {
+  if (pid_ > 0) kill(pid_, signal_number);
+}
+
+CommandResult RunningCommand::wait() {
+  int status = 0;
+  if (pid_ > 0) waitpid(pid_, &status, 0);
+  pid_ = -1;
+  signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out(), err()};
 }
 
 }  // namespace quorvane::testing
