@@ -33,9 +33,10 @@ class ResumePlanTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine.set_clock([] { return at(2025, 7, 1, 10); });
-    for (const std::string& site : {A, B}) {
-      fetcher.pages[site] = list_page({{site + "info/1.htm", site + "第一篇通知"}});
-      fetcher.pages[site + "info/1.htm"] = article_page(site + "第一篇通知", "2025-06-20");
+    for (const auto& [site, school] : {std::pair{A, "甲校"}, std::pair{B, "乙校"}}) {
+      const std::string title = std::string(school) + "举行第一场讲座";
+      fetcher.pages[site] = list_page({{site + "info/1.htm", title}});
+      fetcher.pages[site + "info/1.htm"] = article_page(title, "2025-06-20");
     }
   }
   std::vector<InputEntry> entries() const { return {{"学校A", {A, B}}, {"学校C", {}}}; }

@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   std::ofstream(scratch / "file") << "x";
                                   return (scratch / "file").string();
                                 },
-                                "不是文件夹"}),
+                                "无法创建输出文件夹"}),
     [](const ::testing::TestParamInfo<BadFolder>& param_info) {
       return std::string(param_info.param.name);
     });
@@ -173,7 +173,7 @@ TEST_F(SessionJournalTest, AFailedWriteLeavesTheRecordsInTheJournalAndSaysHowToE
 
   const RunEvent event = last_event();
   ASSERT_EQ(event.kind, RunEventKind::error);
-  EXPECT_THAT(event.text, HasSubstr("不是文件夹"));
+  EXPECT_THAT(event.text, HasSubstr("无法创建输出文件夹"));
   EXPECT_THAT(event.text, HasSubstr("10 条记录已保存在采集日志“" + journal_file.string()));
   EXPECT_THAT(event.text, HasSubstr("quorvane-cli export --journal \"" + journal_file.string() +
                                     "\" --run 1"));
@@ -247,9 +247,12 @@ TEST_F(SessionJournalTest, AResumedRunGivesExactlyTheRecordsOfAnUninterruptedRun
   }
   EXPECT_EQ(shown, uninterrupted);
   EXPECT_EQ(Journal(journal_file).records(run), uninterrupted);
-  // Sites A and B were finished: only C is fetched (its crawl was cut short).
-  for (const std::string& url : fetcher.requests) EXPECT_THAT(url, HasSubstr("www.c.edu.cn"));
-  EXPECT_FALSE(fetcher.requests.empty());
+  // Sites A and B were finished: only C (its crawl was cut short) and the search for the name
+  // alone, which the first run never reached, are fetched.
+  for (const std::string& url : fetcher.requests) {
+    EXPECT_TRUE(url.starts_with(SITES[2]) || url.starts_with("http://search.test/")) << url;
+  }
+  EXPECT_EQ(fetcher.count(SITES[2]), 1);
   EXPECT_EQ(Journal(journal_file).find_run(run)->state, JournalRunState::written);
 }
 
