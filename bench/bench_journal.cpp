@@ -79,7 +79,7 @@ double run_once(bool journalled, std::size_t& rows) {
   GeneratedSites sites;
   CountingObserver counter;
   const std::vector<InputEntry> input = entries();
-  const RunSettings settings{30, ARTICLES, 1};
+  const RunSettings settings{30, ARTICLES, 1, false};
   const double start = cpu_seconds();
   if (journalled) {
     Journal journal(file);
@@ -110,12 +110,11 @@ void BM_RunOf100000RecordsWithAndWithoutTheJournal(benchmark::State& state) {
   state.counters["cpu_s_without"] = plain / n;
   state.counters["cpu_s_with"] = journalled / n;
   state.counters["added_share"] = plain > 0 ? (journalled - plain) / plain : 0;
-  state.counters["journal_us_per_record"] = (journalled - plain) / n / static_cast<double>(rows) * 1e6;
+  state.counters["journal_us_per_record"] =
+      (journalled - plain) / n / static_cast<double>(rows) * 1e6;
 }
 
-BENCHMARK(BM_RunOf100000RecordsWithAndWithoutTheJournal)
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1);
+BENCHMARK(BM_RunOf100000RecordsWithAndWithoutTheJournal)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The journal's writes alone: 100,000 records in sources of 80, each source's last record
 // committing it finished.

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "cli/commands.h"
-#include "cli/run_options.h"
+#include "engine/core/whole_number.h"
 #include "engine/platform/utf8_path.h"
 #include "export/write_output.h"
 #include "journal/journal.h"
@@ -47,9 +47,11 @@ int cmd_export(const Args& args) {
   const std::string out_dir = command.value("--out").value_or(default_output_dir());
   long long run = 0;
   if (const std::optional<std::string> text = command.value("--run")) {
-    if (!parse_whole_number(*text, run) || run <= 0) {
+    const std::optional<long long> number = parse_whole_number(*text);
+    if (!number || *number <= 0) {
       return usage_error(EXPORT, "--run needs a run number, got \"" + *text + "\"");
     }
+    run = *number;
   }
   try {
     if (run == 0) {

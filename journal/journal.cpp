@@ -266,7 +266,7 @@ void Journal::end_run(long long run, JournalRunState state, const std::string& t
 std::optional<JournalRun> Journal::find_run(long long run) {
   SqliteStatement query = db_->prepare(
       "SELECT id, state, started_at_us, days, max_articles, max_pages, output_folder, end_text, "
-      "(SELECT count(*) FROM records WHERE run_id = runs.id) FROM runs WHERE id = ?");
+      "(SELECT count(*) FROM records WHERE run_id = runs.id), exact_rules FROM runs WHERE id = ?");
   query.bind(1, run);
   if (!query.step()) return std::nullopt;
   JournalRun found;
@@ -279,6 +279,7 @@ std::optional<JournalRun> Journal::find_run(long long run) {
   found.output_folder = query.text(6);
   found.end_text = query.text(7);
   found.record_count = static_cast<std::size_t>(query.number(8));
+  found.settings.exact_rules = query.number(9) != 0;
   SqliteStatement entries = db_->prepare(
       "SELECT school_name, addresses FROM run_entries WHERE run_id = ? ORDER BY entry_index");
   entries.bind(1, run);

@@ -19,6 +19,7 @@ CREATE TABLE runs (
   days INTEGER NOT NULL,
   max_articles INTEGER NOT NULL,
   max_pages INTEGER NOT NULL,
+  exact_rules INTEGER NOT NULL DEFAULT 0,
   output_folder TEXT NOT NULL,
   end_text TEXT NOT NULL DEFAULT ''
 );

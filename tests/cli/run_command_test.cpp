@@ -320,7 +320,8 @@ TEST_F(CliRunTest, FailedRunExitsOneWithoutAPath) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_THAT(result.out, IsEmpty());
-  EXPECT_THAT(result.err, HasSubstr("run failed: 无法创建输出文件夹“" + (blocker / "sub").string()));
+  EXPECT_THAT(result.err,
+              HasSubstr("run failed: 无法创建输出文件夹“" + (blocker / "sub").string()));
   EXPECT_THAT(result.err, Not(HasSubstr("开始采集")));
   EXPECT_EQ(https_->requests().size(), requests_before);
 }

@@ -45,8 +45,8 @@ std::vector<std::string> printed_addresses(const std::string& out) {
 // The workbook's sheet names and detail rows, as an independent reader sees them.
 std::string workbook_listing(const fs::path& workbook) {
   const fs::path listing = workbook.string() + ".txt";
-  const std::string command =
-      "/usr/bin/python3 '" + READ_WORKBOOK + "' '" + workbook.string() + "' > '" + listing.string() + "'";
+  const std::string command = "/usr/bin/python3 '" + READ_WORKBOOK + "' '" + workbook.string() +
+                              "' > '" + listing.string() + "'";
   if (std::system(command.c_str()) != 0) return "<unreadable workbook " + workbook.string() + ">";
   return read_file(listing);
 }
@@ -95,8 +95,8 @@ TEST_F(CliJournalTest, KilledRunIsInTheJournalAndResumeGivesTheWorkbookOfAnUnint
   second.release();
   const int first_requests = first.requests();
 
-  const CommandResult resumed =
-      run_cli({"run", "--resume", "--journal", journal.string(), "--out", (folder / "resumed").string()});
+  const CommandResult resumed = run_cli(
+      {"run", "--resume", "--journal", journal.string(), "--out", (folder / "resumed").string()});
   ASSERT_EQ(resumed.exit_code, 0) << resumed.err;
   EXPECT_THAT(resumed.err, HasSubstr("沿用上次结果：官网 | 甲学校 | " + first.home() + " | 4 条"));
   EXPECT_EQ(first.requests(), first_requests);  // the finished school is not fetched again
@@ -143,8 +143,8 @@ TEST_F(CliJournalTest, ASecondCtrlCQuitsAtOnceAndTheJournalKeepsTheRunForExport)
   EXPECT_EQ(result.exit_code, 130);
   EXPECT_FALSE(fs::exists(folder / "out") && !fs::is_empty(folder / "out"));
 
-  const CommandResult exported = run_cli(
-      {"export", "--journal", journal.string(), "--out", (folder / "exported").string()});
+  const CommandResult exported =
+      run_cli({"export", "--journal", journal.string(), "--out", (folder / "exported").string()});
   ASSERT_EQ(exported.exit_code, 0) << exported.err;
   EXPECT_EQ(lines_of(workbook_listing(lines_of(exported.out).back())).size(), 2u + 4u);
   const CommandResult nothing_left = run_cli({"export", "--journal", journal.string()});
@@ -165,8 +165,8 @@ TEST_F(CliJournalTest, WithoutAJournalOptionTheRunGoesIntoTheUsersDataFolder) {
   }
   EXPECT_TRUE(found);
 
-  const CommandResult no_journal = run_cli(
-      {"run", "--no-journal", "--journal", "x.sqlite3"}, "甲学校 " + first.home() + "\n");
+  const CommandResult no_journal =
+      run_cli({"run", "--no-journal", "--journal", "x.sqlite3"}, "甲学校 " + first.home() + "\n");
   EXPECT_EQ(no_journal.exit_code, 2);
 }
 

@@ -39,7 +39,7 @@ class JournalTest : public ::testing::Test {
 
 TEST_F(JournalTest, ARunComesBackAsItWasWrittenInTheOrderOfAnUninterruptedRun) {
   Journal journal(file);
-  const RunSettings settings{7, 40, 3};
+  const RunSettings settings{7, 40, 3, true};
   const LocalDateTime start(std::chrono::microseconds(1'700'000'000'123'456LL));
   const long long run = journal.begin_run(ENTRIES, settings, "/out", start);
   journal.settle_entry(run, 1, {SOURCE_A, SOURCE_B});

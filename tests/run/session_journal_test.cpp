@@ -175,8 +175,8 @@ TEST_F(SessionJournalTest, AFailedWriteLeavesTheRecordsInTheJournalAndSaysHowToE
   ASSERT_EQ(event.kind, RunEventKind::error);
   EXPECT_THAT(event.text, HasSubstr("无法创建输出文件夹"));
   EXPECT_THAT(event.text, HasSubstr("10 条记录已保存在采集日志“" + journal_file.string()));
-  EXPECT_THAT(event.text, HasSubstr("quorvane-cli export --journal \"" + journal_file.string() +
-                                    "\" --run 1"));
+  EXPECT_THAT(event.text,
+              HasSubstr("quorvane-cli export --journal \"" + journal_file.string() + "\" --run 1"));
   EXPECT_EQ(Journal(journal_file).last_unfinished_run()->state, JournalRunState::unwritten);
 
   const fs::path elsewhere = folder / "elsewhere";

@@ -38,7 +38,7 @@ fs::path scratch_file(const char* kind) {
 }
 
 // Every proxy variable: the command must reach the test's own servers directly.
-constexpr const char* PROXY_VARIABLES[] = {"http_proxy", "HTTP_PROXY", "https_proxy",
+constexpr const char* PROXY_VARIABLES[] = {"http_proxy",  "HTTP_PROXY", "https_proxy",
                                            "HTTPS_PROXY", "all_proxy",  "ALL_PROXY"};
 
 }  // namespace

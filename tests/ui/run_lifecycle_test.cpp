@@ -48,7 +48,8 @@ TEST_F(RunLifecycleTest, StopIsOnlyOfferedDuringARunAndEndsItWithItsFileWritten)
   EXPECT_EQ(status_shown(), QStringLiteral("已停止"));
   ASSERT_EQ(closer.boxes().size(), 1u);
   EXPECT_EQ(closer.boxes()[0].title, QStringLiteral("已停止"));
-  EXPECT_EQ(closer.boxes()[0].text, QStringLiteral("采集已停止，共 2 条记录。\n\n文件：/out/a.xlsx"));
+  EXPECT_EQ(closer.boxes()[0].text,
+            QStringLiteral("采集已停止，共 2 条记录。\n\n文件：/out/a.xlsx"));
   EXPECT_FALSE(stop_button()->isEnabled());
   EXPECT_FALSE(app->progress_panel()->isVisibleTo(&root));
 }
@@ -131,7 +132,7 @@ class UnfinishedRunTest : public ::testing::Test {
  protected:
   UnfinishedRunTest() {
     Journal journal(journal_file);
-    run_id = journal.begin_run(entries, RunSettings{9, 20, 3}, "", {});
+    run_id = journal.begin_run(entries, RunSettings{9, 20, 3, false}, "", {});
     journal.settle_entry(run_id, 1, {{"官网", "甲学校", "https://a.edu.cn/", {"a.edu.cn"}}});
     journal.add_record(run_id, {1, 1}, 0, sample_record(1), true);
   }
