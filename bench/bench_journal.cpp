@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/core/local_clock.h"
+#include "engine/core/record_columns.h"
 #include "engine/run/collection_engine.h"
 #include "journal/journal.h"
 #include "journal/journal_observer.h"
@@ -122,7 +123,7 @@ void BM_JournalWritesOf100000Records(benchmark::State& state) {
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / "quorvane_bench_journal_writes.sqlite3";
   ArticleRecord record;
-  for (const ExportColumn& column : EXPORT_COLUMNS) {
+  for (const RecordColumn& column : RECORD_COLUMNS) {
     record.*column.member = std::string(column.field) + " 学校一第十篇工作通知";
   }
   for (auto _ : state) {

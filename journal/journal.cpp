@@ -5,6 +5,7 @@
 #include <map>
 #include <system_error>
 
+#include "engine/core/record_columns.h"
 #include "engine/platform/utf8_path.h"
 #include "journal/journal_schema.h"
 
@@ -239,7 +240,7 @@ void Journal::add_record(long long run, SourceKey key, std::size_t ordinal,
         .bind(3, static_cast<long long>(key.source))
         .bind(4, static_cast<long long>(ordinal));
     int column = 5;
-    for (const ExportColumn& field : EXPORT_COLUMNS) insert.bind(column++, record.*field.member);
+    for (const RecordColumn& field : RECORD_COLUMNS) insert.bind(column++, record.*field.member);
     insert.run();
   };
   if (!last) {
@@ -304,7 +305,7 @@ std::vector<ArticleRecord> Journal::records(long long run) {
   while (query.step()) {
     ArticleRecord& record = out.emplace_back();
     int column = 0;
-    for (const ExportColumn& field : EXPORT_COLUMNS) record.*field.member = query.text(column++);
+    for (const RecordColumn& field : RECORD_COLUMNS) record.*field.member = query.text(column++);
   }
   return out;
 }
@@ -358,7 +359,7 @@ ResumePlan Journal::resume_plan(long long run) {
     if (source == finished.end()) continue;
     ArticleRecord& record = source->second.emplace_back();
     int column = 2;
-    for (const ExportColumn& field : EXPORT_COLUMNS) record.*field.member = records.text(column++);
+    for (const RecordColumn& field : RECORD_COLUMNS) record.*field.member = records.text(column++);
   }
   return plan;
 }

@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "engine/core/record_columns.h"
 #include "engine/platform/app_data_folder.h"
 #include "journal/journal.h"
 #include "journal/journal_location.h"
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 
 ArticleRecord record(const std::string& title) {
   ArticleRecord r;
-  for (const ExportColumn& column : EXPORT_COLUMNS) {
+  for (const RecordColumn& column : RECORD_COLUMNS) {
     r.*column.member = std::string(column.field) + "·" + title;
   }
   return r;
@@ -137,7 +138,7 @@ TEST_F(JournalTest, TheFileIsWalModeStampedAsOursWithTheRecordColumnsOfTheRecord
   sqlite3_finalize(stmt);
   sqlite3_close(db);
   std::vector<std::string> fields;
-  for (const ExportColumn& column : EXPORT_COLUMNS) fields.emplace_back(column.field);
+  for (const RecordColumn& column : RECORD_COLUMNS) fields.emplace_back(column.field);
   EXPECT_EQ(columns, fields);
 }
 
