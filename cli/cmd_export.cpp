@@ -4,7 +4,7 @@
 #include "cli/commands.h"
 #include "engine/core/whole_number.h"
 #include "engine/platform/utf8_path.h"
-#include "export/write_output.h"
+#include "export/output_location.h"
 #include "journal/journal.h"
 #include "journal/journal_location.h"
 #include "session/journal_export.h"
