@@ -176,13 +176,14 @@ long long Journal::begin_run(const std::vector<InputEntry>& entries, const RunSe
   SqliteTransaction transaction(*db_);
   db_->prepare(
          "INSERT INTO runs (started_at, started_at_us, state, days, max_articles, max_pages, "
-         "output_folder) VALUES (?,?,'active',?,?,?,?)")
+         "exact_rules, output_folder) VALUES (?,?,'active',?,?,?,?,?)")
       .bind(1, readable_time(started_at))
       .bind(2, micros(started_at))
       .bind(3, settings.days)
       .bind(4, settings.max_articles)
       .bind(5, settings.max_pages)
-      .bind(6, output_folder)
+      .bind(6, settings.exact_rules ? 1LL : 0LL)
+      .bind(7, output_folder)
       .run();
   const long long run = db_->last_insert_id();
   SqliteStatement entry = db_->prepare(
