@@ -232,28 +232,37 @@ void Journal::settle_entry(long long run, std::size_t entry,
   transaction.commit();
 }
 
-void Journal::add_record(long long run, SourceKey key, std::size_t ordinal,
-                         const ArticleRecord& record, bool last) {
-  const auto write = [&] {
-    SqliteStatement& insert = statements_->insert_record;
-    insert.bind(1, run)
-        .bind(2, static_cast<long long>(key.entry))
-        .bind(3, static_cast<long long>(key.source))
-        .bind(4, static_cast<long long>(ordinal));
-    int column = 5;
-    for (const RecordColumn& field : RECORD_COLUMNS) insert.bind(column++, record.*field.member);
-    insert.run();
-  };
-  if (!last) {
-    write();
-    return;
-  }
-  SqliteTransaction transaction(*db_);
-  write();
+void Journal::insert_record(long long run, SourceKey key, std::size_t ordinal,
+                            const ArticleRecord& record) {
+  SqliteStatement& insert = statements_->insert_record;
+  insert.bind(1, run)
+      .bind(2, static_cast<long long>(key.entry))
+      .bind(3, static_cast<long long>(key.source))
+      .bind(4, static_cast<long long>(ordinal));
+  int column = 5;
+  for (const RecordColumn& field : RECORD_COLUMNS) insert.bind(column++, record.*field.member);
+  insert.run();
+}
+
+void Journal::mark_finished(long long run, SourceKey key) {
   statements_->finish_source.bind(1, run)
       .bind(2, static_cast<long long>(key.entry))
       .bind(3, static_cast<long long>(key.source))
       .run();
+}
+
+void Journal::add_record(long long run, SourceKey key, std::size_t ordinal,
+                         const ArticleRecord& record, bool last) {
+  SqliteTransaction transaction(*db_);
+  insert_record(run, key, ordinal, record);
+  if (last) mark_finished(run, key);
+  transaction.commit();
+}
+
+void Journal::add_finished_source(long long run, SourceKey key, const std::vector<RowMade>& rows) {
+  SqliteTransaction transaction(*db_);
+  for (const RowMade& row : rows) insert_record(run, key, row.ordinal, row.record);
+  mark_finished(run, key);
   transaction.commit();
 }
 

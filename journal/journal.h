@@ -67,6 +67,8 @@ class Journal {
   // One record; `last` marks its source finished in the same transaction.
   void add_record(long long run, SourceKey key, std::size_t ordinal, const ArticleRecord& record,
                   bool last);
+  // A finished source's records, in order, in one transaction that also marks it finished.
+  void add_finished_source(long long run, SourceKey key, const std::vector<RowMade>& rows);
   void end_run(long long run, JournalRunState state, const std::string& text);
 
   std::optional<JournalRun> find_run(long long run);
@@ -82,6 +84,9 @@ class Journal {
   void open_checked();
   void create_schema();
   void prepare_statements();
+  void insert_record(long long run, SourceKey key, std::size_t ordinal,
+                     const ArticleRecord& record);
+  void mark_finished(long long run, SourceKey key);
 
   std::filesystem::path file_;
   std::unique_ptr<SqliteDatabase> db_;

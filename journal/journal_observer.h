@@ -1,8 +1,11 @@
 // Puts a run's notices into the journal before anyone else sees them: a record that reached the
-// window's table or the command's output is in the journal already.
+// window's table or the command's output is in the journal already. A source's rows, which the
+// run hands over together right after the source's closing notice, go in as one transaction and
+// are passed on after it: one commit per source, not per record.
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "engine/run/run_notice.h"
 #include "journal/journal.h"
@@ -22,9 +25,13 @@ class JournalObserver : public RunObserver {
  private:
   Journal& journal_;
   long long run_;
+  void write_held_rows(bool finished);
+
   RunObserver& next_;
   // The record count each finished source announced; its last record marks it finished.
   std::map<SourceKey, std::size_t> announced_;
+  // Rows of the source being handed over, not yet in the journal nor passed on.
+  std::vector<RowMade> held_;
 };
 
 }  // namespace quorvane
