@@ -117,23 +117,26 @@ void BM_RunOf100000RecordsWithAndWithoutTheJournal(benchmark::State& state) {
 
 BENCHMARK(BM_RunOf100000RecordsWithAndWithoutTheJournal)->Unit(benchmark::kSecond)->Iterations(1);
 
-// The journal's writes alone: 100,000 records in sources of 80, each source's last record
-// committing it finished.
+// The journal's writes alone, as a run makes them: 100,000 records in finished sources of 80,
+// one transaction per source.
 void BM_JournalWritesOf100000Records(benchmark::State& state) {
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / "quorvane_bench_journal_writes.sqlite3";
-  ArticleRecord record;
-  for (const RecordColumn& column : RECORD_COLUMNS) {
-    record.*column.member = std::string(column.field) + " 学校一第十篇工作通知";
+  std::vector<RowMade> rows;
+  for (int n = 0; n < ARTICLES; ++n) {
+    ArticleRecord record;
+    for (const RecordColumn& column : RECORD_COLUMNS) {
+      record.*column.member =
+          std::string(column.field) + " 学校一第" + std::to_string(n) + "篇工作通知";
+    }
+    rows.push_back({record, {}, static_cast<std::size_t>(n)});
   }
   for (auto _ : state) {
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
     Journal journal(file);
     const long long run = journal.begin_run({}, {}, "", local_now());
-    for (int i = 0; i < SITES * ARTICLES; ++i) {
-      const SourceKey key{static_cast<std::size_t>(i / ARTICLES + 1), 1};
-      journal.add_record(run, key, static_cast<std::size_t>(i % ARTICLES), record,
-                         i % ARTICLES == ARTICLES - 1);
+    for (int s = 1; s <= SITES; ++s) {
+      journal.add_finished_source(run, {static_cast<std::size_t>(s), 1}, rows);
     }
   }
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
