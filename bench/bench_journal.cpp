@@ -30,9 +30,26 @@ std::string recent_date() {
   return text;
 }
 
-// School sites made from the address asked for: a home page listing 80 articles, and the articles.
+// Navigation and footer of the size a school site carries around its content (as in bench_run).
+std::string chrome() {
+  std::string html = "<div class=\"nav\"><ul>";
+  for (int i = 0; i < 40; ++i) {
+    html += "<li><a href=\"/about/" + std::to_string(i) + "/\">学校概况栏目" + std::to_string(i) +
+            "</a></li>";
+  }
+  html += "</ul></div><div class=\"footer\">";
+  for (int i = 0; i < 20; ++i)
+    html += "<p>版权所有 地址：某省某市某路" + std::to_string(i) + "号</p>";
+  html += "</div>";
+  for (int p = 0; p < 30; ++p) html += "<p>报告会围绕学科前沿问题展开深入交流，师生踊跃提问。</p>";
+  return html;
+}
+
+// School sites made from the address asked for: a home page listing 80 articles, and the articles;
+// bare pages, or pages with a real site's navigation, footer and body text around them.
 class GeneratedSites : public PageFetcher {
  public:
+  explicit GeneratedSites(bool with_chrome) : chrome_(with_chrome ? chrome() : "") {}
   std::string get(const std::string& url) override {
     const std::size_t info = url.find("/info/");
     if (info == std::string::npos) {
@@ -40,17 +57,19 @@ class GeneratedSites : public PageFetcher {
       for (int n = 1; n <= ARTICLES; ++n) {
         links.emplace_back(url + "info/" + std::to_string(n) + ".htm", title(url, n));
       }
-      return quorvane::testing::list_page(links);
+      return quorvane::testing::list_page(links) + chrome_;
     }
     const int n = std::stoi(url.substr(info + 6));
     return quorvane::testing::article_page(title(url.substr(0, info + 1), n), date_,
-                                           std::to_string(100 + n));
+                                           std::to_string(100 + n)) +
+           chrome_;
   }
 
  private:
   static std::string title(const std::string& site, int n) {
     return "学校" + site.substr(8, site.find('.') - 8) + "第" + std::to_string(n) + "篇工作通知";
   }
+  std::string chrome_;
   std::string date_ = recent_date();
 };
 
@@ -73,11 +92,11 @@ double cpu_seconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-double run_once(bool journalled, std::size_t& rows) {
+double run_once(bool journalled, bool with_chrome, std::size_t& rows) {
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / "quorvane_bench_journal.sqlite3";
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
-  GeneratedSites sites;
+  GeneratedSites sites(with_chrome);
   CountingObserver counter;
   const std::vector<InputEntry> input = entries();
   const RunSettings settings{30, ARTICLES, 1, false};
@@ -99,12 +118,15 @@ double run_once(bool journalled, std::size_t& rows) {
 }
 
 // The two runs one after the other in the same process, so the share compares like with like.
+// Argument 0: bare pages (the least work a run can do per record, so the largest share);
+// 1: pages with a school site's usual navigation, footer and text.
 void BM_RunOf100000RecordsWithAndWithoutTheJournal(benchmark::State& state) {
+  const bool with_chrome = state.range(0) != 0;
   double plain = 0, journalled = 0;
   std::size_t rows = 0;
   for (auto _ : state) {
-    plain += run_once(false, rows);
-    journalled += run_once(true, rows);
+    plain += run_once(false, with_chrome, rows);
+    journalled += run_once(true, with_chrome, rows);
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["rows"] = static_cast<double>(rows);
@@ -115,7 +137,11 @@ void BM_RunOf100000RecordsWithAndWithoutTheJournal(benchmark::State& state) {
       (journalled - plain) / n / static_cast<double>(rows) * 1e6;
 }
 
-BENCHMARK(BM_RunOf100000RecordsWithAndWithoutTheJournal)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_RunOf100000RecordsWithAndWithoutTheJournal)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 // The journal's writes alone, as a run makes them: 100,000 records in finished sources of 80,
 // one transaction per source.

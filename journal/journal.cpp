@@ -240,7 +240,10 @@ void Journal::insert_record(long long run, SourceKey key, std::size_t ordinal,
       .bind(3, static_cast<long long>(key.source))
       .bind(4, static_cast<long long>(ordinal));
   int column = 5;
-  for (const RecordColumn& field : RECORD_COLUMNS) insert.bind(column++, record.*field.member);
+  // The record outlives the insert: its texts are bound where they are.
+  for (const RecordColumn& field : RECORD_COLUMNS) {
+    insert.bind_unchanged(column++, record.*field.member);
+  }
   insert.run();
 }
 

@@ -62,8 +62,7 @@ CREATE TABLE records (
   note TEXT NOT NULL,
   view_text_raw TEXT NOT NULL,
   PRIMARY KEY (run_id, entry_index, source_index, ordinal)
-);
-CREATE INDEX records_by_article ON records (article_url);
+) WITHOUT ROWID;
 CREATE INDEX runs_by_state ON runs (state);
 )sql";
 

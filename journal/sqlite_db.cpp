@@ -89,6 +89,14 @@ void SqliteStatement::reset() {
   sqlite3_clear_bindings(stmt_);
 }
 
+SqliteStatement& SqliteStatement::bind_unchanged(int index, std::string_view text) {
+  if (sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8) !=
+      SQLITE_OK) {
+    db_->fail("写入");
+  }
+  return *this;
+}
+
 std::string SqliteStatement::text(int column) const {
   const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
   if (bytes == nullptr) return {};

@@ -54,6 +54,8 @@ class SqliteStatement {
   // Parameters count from 1.
   SqliteStatement& bind(int index, long long value);
   SqliteStatement& bind(int index, std::string_view text);
+  // Binds without a copy: `text` must stay unchanged until the statement is reset.
+  SqliteStatement& bind_unchanged(int index, std::string_view text);
   // One step: true while a row is there to read.
   bool step();
   // Steps to the end and resets the statement for its next use, keeping no bindings.

@@ -79,21 +79,33 @@ RunningCommand::RunningCommand(const std::vector<std::string>& arguments, const 
   const std::string program = cli_path();
   std::vector<std::string> argv_text{program};
   argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
+  // Everything the child needs is made before fork: the test's server threads may hold the
+  // allocator's lock at that moment, so the child only opens, duplicates and executes.
+  std::vector<std::string> environment_text;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string entry = *variable;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool dropped = name == "XDG_DATA_HOME";
+    for (const char* proxy : PROXY_VARIABLES) dropped = dropped || name == proxy;
+    if (!dropped) environment_text.push_back(entry);
+  }
+  environment_text.push_back("XDG_DATA_HOME=" + cli_data_home().string());
+  std::vector<char*> argv, envp;
+  for (std::string& text : argv_text) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  for (std::string& text : environment_text) envp.push_back(text.data());
+  envp.push_back(nullptr);
+  const std::string in_path = in_.string(), out_path = out_.string(), err_path = err_.string();
+
   pid_ = fork();
   if (pid_ != 0) return;
-  // The child: only calls that are safe after fork, then the command.
-  const int in = open(in_.c_str(), O_RDONLY);
-  const int out = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const int err = open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int in = open(in_path.c_str(), O_RDONLY);
+  const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   dup2(in, 0);
   dup2(out, 1);
   dup2(err, 2);
-  for (const char* variable : PROXY_VARIABLES) unsetenv(variable);
-  setenv("XDG_DATA_HOME", cli_data_home().c_str(), 1);
-  std::vector<char*> argv;
-  for (std::string& text : argv_text) argv.push_back(text.data());
-  argv.push_back(nullptr);
-  execv(program.c_str(), argv.data());
+  execve(program.c_str(), argv.data(), envp.data());
   _exit(127);
 }
 
