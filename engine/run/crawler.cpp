@@ -34,13 +34,13 @@ bool try_fetch(PageFetcher& http, const std::string& url, std::string& text, std
 
 CrawlResult CollectionEngine::crawl_source(const std::string& school_name,
                                            const SourceDefinition& source, LocalDateTime cutoff,
-                                           const RunSettings& settings) {
-  return crawl_with(http_, observer_, stop_, school_name, source, cutoff, settings);
+                                           const RunSettings& settings, SourceKey key) {
+  return crawl_with(http_, *observer_, stop_, school_name, source, cutoff, settings, key);
 }
 
 CrawlResult crawl_with(PageFetcher& http, RunObserver& observer, const std::stop_token& stop,
                        const std::string& school_name, const SourceDefinition& source,
-                       LocalDateTime cutoff, const RunSettings& settings) {
+                       LocalDateTime cutoff, const RunSettings& settings, SourceKey key) {
   const auto stop_requested = [&stop] { return stop.stop_requested(); };
   const long long max_candidates = candidate_limit(settings.max_articles);
   CrawlResult result;
@@ -58,16 +58,16 @@ CrawlResult crawl_with(PageFetcher& http, RunObserver& observer, const std::stop
     }
     frontier.mark_visited(page_url);
     if (!in_whitelist(get_domain(page_url), source.whitelist_domains)) {
-      observer.notify(PageSkipped{page_url});
+      observer.notify(PageSkipped{page_url, key});
       continue;
     }
     std::string text, error;
     if (!try_fetch(http, page_url, text, error)) {
-      observer.notify(PageFailed{page_url, error});
+      observer.notify(PageFailed{page_url, error, key});
       continue;
     }
     const PageTree page(std::move(text));
-    observer.notify(PageScanned{page_url});
+    observer.notify(PageScanned{page_url, key});
     // Relative links resolve against the requested address, even after a redirect.
     const std::vector<PageLink> links = whitelisted_links(page, page_url, source.whitelist_domains);
     section_pass(links, frontier, settings.max_pages);
@@ -89,10 +89,10 @@ CrawlResult crawl_with(PageFetcher& http, RunObserver& observer, const std::stop
     ++fetched_detail;
     std::string text, error;
     if (!try_fetch(http, candidate.address, text, error)) {
-      observer.notify(ArticleFailed{candidate.address, error});
+      observer.notify(ArticleFailed{candidate.address, error, key});
       continue;
     }
-    observer.notify(ArticleRead{candidate.address});
+    observer.notify(ArticleRead{candidate.address, key});
     const PageTree page(std::move(text));
     const ArticleReading reading = read_article(
         page, candidate, settings.exact_rules ? ReadingRules::exact : ReadingRules::person);
@@ -108,7 +108,7 @@ CrawlResult crawl_with(PageFetcher& http, RunObserver& observer, const std::stop
   }
 
   if (records.empty()) records.push_back(make_source_placeholder(school_name, source));
-  observer.notify(SourceFinished{source.type, records.size()});
+  observer.notify(SourceFinished{source.type, records.size(), key});
   return result;
 }
 

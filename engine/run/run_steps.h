@@ -14,7 +14,7 @@ namespace quorvane {
 // lends it the engine's own, a parallel run a fetcher and a buffering observer per source.
 CrawlResult crawl_with(PageFetcher& http, RunObserver& observer, const std::stop_token& stop,
                        const std::string& school_name, const SourceDefinition& source,
-                       LocalDateTime cutoff, const RunSettings& settings);
+                       LocalDateTime cutoff, const RunSettings& settings, SourceKey key);
 
 // The name an entry's rows and log lines carry: the school; else the host of its first address;
 // else "对象{idx}".
