@@ -1,6 +1,7 @@
 // `quorvane-cli run [FILE|-]`: a whole collection run without a window.
 #include <cstdio>
 #include <memory>
+#include <stop_token>
 
 #include "cli/commands.h"
 #include "cli/input_text.h"
@@ -8,11 +9,46 @@
 #include "cli/run_options.h"
 #include "engine/core/input_entries.h"
 #include "engine/fetch/simple_http.h"
+#include "engine/platform/stop_signals.h"
 #include "engine/platform/terminal.h"
+#include "engine/platform/utf8_path.h"
 #include "engine/run/collection_engine.h"
+#include "journal/journal.h"
+#include "journal/journal_location.h"
 #include "session/run_session.h"
 
 namespace quorvane::cli {
+
+namespace {
+
+constexpr int EXIT_STOPPED = 3;
+
+// The journal's last unfinished run, to resume: its id, and its folder unless --out was given.
+bool find_run_to_resume(const std::filesystem::path& journal_file, RunOptions& options,
+                        long long& run) {
+  try {
+    Journal journal(journal_file);
+    const std::optional<JournalRun> last = journal.last_unfinished_run();
+    if (!last || last->state != JournalRunState::active) {
+      std::fprintf(stderr, "quorvane-cli: the journal %s holds no unfinished run to resume%s\n",
+                   path_to_utf8(journal_file).c_str(),
+                   last ? " (its last run was collected but not written: use `quorvane-cli "
+                          "export`)"
+                        : "");
+      return false;
+    }
+    run = last->id;
+    if (!options.out_given) options.out_dir = last->output_folder;
+    std::fprintf(stderr, "quorvane-cli: resuming run %lld of %s (%zu records so far)\n", run,
+                 path_to_utf8(journal_file).c_str(), last->record_count);
+    return true;
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "quorvane-cli: %s\n", failure.what());
+    return false;
+  }
+}
+
+}  // namespace
 
 int cmd_run(const Args& args) {
   CommandStart start = start_command(RUN_COMMAND, args);
@@ -21,15 +57,38 @@ int cmd_run(const Args& args) {
   std::string error;
   if (!read_run_options(*start.command, options, error)) return usage_error(RUN_COMMAND, error);
 
-  std::string text;
-  if (!read_input(options.input, text, error)) {
-    std::fprintf(stderr, "quorvane-cli: %s\n", error.c_str());
-    return 1;
+  SessionRequest request;
+  request.settings = options.settings;
+  if (!options.no_journal) {
+    request.journal_file = options.journal_file.empty() ? default_journal_file()
+                                                        : path_from_utf8(options.journal_file);
   }
-  const std::vector<InputEntry> entries = parse_input_entries(text);
-  if (entries.empty()) {
-    return usage_error(RUN_COMMAND, "the input holds no school (one name or address per line)");
+  if (options.resume) {
+    long long run = 0;
+    if (!find_run_to_resume(request.journal_file, options, run)) return 1;
+    request.resume_run = run;
+  } else {
+    std::string text;
+    if (!read_input(options.input, text, error)) {
+      std::fprintf(stderr, "quorvane-cli: %s\n", error.c_str());
+      return 1;
+    }
+    request.entries = parse_input_entries(text);
+    if (request.entries.empty()) {
+      return usage_error(RUN_COMMAND, "the input holds no school (one name or address per line)");
+    }
   }
+  request.output_folder = [&options] { return options.out_dir; };
+
+  // Before the HTTP client starts any thread of its own: they all leave the signals to the watcher.
+  std::stop_source stop;
+  watch_stop_signals([&stop] {
+    std::fputs(
+        "\nquorvane-cli: stopping after the fetch in progress; the rows so far will be written "
+        "(Ctrl-C again quits at once)\n",
+        stderr);
+    stop.request_stop();
+  });
 
   HttpOptions http_options;
   http_options.resolve = options.resolve;
@@ -46,13 +105,14 @@ int cmd_run(const Args& args) {
   CollectionEngine engine(*http, console, options.search_base);
   // Each source of a parallel run gets a client of its own, set up like the first.
   engine.set_fetcher_factory([http_options] { return std::make_unique<SimpleHttp>(http_options); });
-  worker_collect(engine, entries, options.settings, [&options] { return options.out_dir; });
+  engine.set_stop_token(stop.get_token());
+  run_session(engine, request);
   console.clear_progress();
 
   const std::optional<RunOutcome>& outcome = console.outcome();
   if (outcome && outcome->finished) {
     std::fprintf(stdout, "%s\n", outcome->text.c_str());
-    return 0;
+    return outcome->stopped ? EXIT_STOPPED : 0;
   }
   std::fprintf(stderr, "quorvane-cli: run failed: %s\n",
                outcome ? outcome->text.c_str() : "the run ended without a result");

@@ -16,6 +16,7 @@ constexpr const char* USAGE =
     "\n"
     "commands (each answers --help):\n"
     "  entries [FILE|-]       print the entries a run would make of an input text, as JSON\n"
+    "  export                 write a run kept in the run journal into a workbook\n"
     "  fetch URL              print one page as the tool decodes it\n"
     "  inspect FILE|URL       print what the tool reads from one page, as JSON\n"
     "  run [FILE|-]           collect without a window\n"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   const std::string& command = all[0];
   const Args args(all.begin() + 1, all.end());
   if (command == "entries") return cmd_entries(args);
+  if (command == "export") return cmd_export(args);
   if (command == "fetch") return cmd_fetch(args);
   if (command == "inspect") return cmd_inspect(args);
   if (command == "run") return cmd_run(args);

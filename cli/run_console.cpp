@@ -29,10 +29,17 @@ void ConsoleObserver::notify(const RunNotice& notice) {
   if (const auto* row = std::get_if<RowMade>(&notice)) {
     ++rows_;
     if (print_rows_) print_row(row->record);
+  } else if (const auto* resumed = std::get_if<SourceResumed>(&notice)) {
+    // An earlier run's records are this run's rows too.
+    print_log_line(*log_message(notice));
+    rows_ += static_cast<long long>(resumed->records.size());
+    if (print_rows_) {
+      for (const ArticleRecord& record : resumed->records) print_row(record);
+    }
   } else if (const auto* finished = std::get_if<RunFinished>(&notice)) {
-    outcome_ = RunOutcome{true, finished->path};
+    outcome_ = RunOutcome{true, finished->path, finished->stopped};
   } else if (const auto* failed = std::get_if<RunFailed>(&notice)) {
-    outcome_ = RunOutcome{false, failed->text};
+    outcome_ = RunOutcome{false, failed->text, false};
   } else if (std::optional<std::string> message = log_message(notice)) {
     print_log_line(*message);
   }
@@ -60,28 +67,25 @@ void ConsoleObserver::print_row(const ArticleRecord& record) {
 }
 
 void ConsoleObserver::track(const RunNotice& notice) {
-  if (const auto* entry = std::get_if<EntryStarted>(&notice)) {
-    entry_ = std::to_string(entry->index) + "/" + std::to_string(entry->count);
-    in_source_ = false;
-  } else if (std::holds_alternative<SourceLocked>(notice)) {
-    in_source_ = true;
-    pages_ = 0;
-    articles_ = 0;
-  } else if (std::holds_alternative<PageScanned>(notice) ||
-             std::holds_alternative<PageFailed>(notice)) {
-    ++pages_;
-  } else if (std::holds_alternative<ArticleRead>(notice) ||
-             std::holds_alternative<ArticleFailed>(notice)) {
-    ++articles_;
-  } else if (std::holds_alternative<SourceFinished>(notice)) {
-    in_source_ = false;
-  } else if (std::holds_alternative<RunFinished>(notice) ||
-             std::holds_alternative<RunFailed>(notice)) {
-    erase_progress();
+  progress_tracker_.update(notice);
+  erase_progress();
+  if (std::holds_alternative<RunFinished>(notice) || std::holds_alternative<RunFailed>(notice)) {
     return;
   }
-  erase_progress();
   render_progress();
+}
+
+std::string ConsoleObserver::progress_line() const {
+  const RunProgress& p = progress_tracker_.progress();
+  std::string line = "学校 " + std::to_string(p.entry_index) + "/" + std::to_string(p.entry_count) +
+                     " " + p.entry_name;
+  for (const SourceInFlight& source : p.sources) {
+    line += " | " + source.type + " " + source.name + " | 页面 " + std::to_string(source.pages) +
+            " | 文章 " + std::to_string(source.articles);
+  }
+  line += " | 已得 " + std::to_string(p.rows) + " 行 | 用时 " +
+          elapsed_text(std::chrono::steady_clock::now() - p.started_at);
+  return line;
 }
 
 void ConsoleObserver::erase_progress() {
@@ -90,12 +94,8 @@ void ConsoleObserver::erase_progress() {
 }
 
 void ConsoleObserver::render_progress() {
-  if (!progress_ || entry_.empty()) return;
-  std::string line = "条目 " + entry_;
-  if (in_source_) {
-    line += " | 页面 " + std::to_string(pages_) + " | 文章 " + std::to_string(articles_);
-  }
-  line += " | 已得 " + std::to_string(rows_) + " 行";
+  if (!progress_ || progress_tracker_.progress().entry_index == 0) return;
+  const std::string line = progress_line();
   std::fputs(line.c_str(), err_);
   std::fflush(err_);
   progress_drawn_ = true;

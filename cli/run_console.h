@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/run/run_notice.h"
+#include "engine/run/run_progress.h"
 
 namespace quorvane::cli {
 
@@ -16,6 +17,7 @@ namespace quorvane::cli {
 struct RunOutcome {
   bool finished = false;  // true: `text` is the written file's path; false: the failure
   std::string text;
+  bool stopped = false;  // finished early on a stop request
 };
 
 class ConsoleObserver : public RunObserver {
@@ -35,6 +37,7 @@ class ConsoleObserver : public RunObserver {
   void print_log_line(const std::string& message);
   void print_row(const ArticleRecord& record);
   void track(const RunNotice& notice);
+  std::string progress_line() const;
   void erase_progress();
   void render_progress();
 
@@ -45,11 +48,7 @@ class ConsoleObserver : public RunObserver {
   std::mutex mutex_;
   std::optional<RunOutcome> outcome_;
   long long rows_ = 0;
-  // Progress of the current entry and source.
-  std::string entry_;  // "i/n"
-  bool in_source_ = false;
-  long long pages_ = 0;
-  long long articles_ = 0;
+  ProgressTracker progress_tracker_;
   bool progress_drawn_ = false;
 };
 

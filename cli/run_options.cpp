@@ -13,9 +13,14 @@ namespace quorvane::cli {
 const char RUN_USAGE[] =
     "usage: quorvane-cli run [FILE|-] [options]\n"
     "\n"
+    "       quorvane-cli run --resume [options]\n"
+    "\n"
     "Collects recent articles for the schools in FILE (standard input when FILE is - or\n"
     "missing), one school per line, and writes the result workbook. Log lines go to standard\n"
-    "error as they arrive; at the end the path of the written file is printed.\n"
+    "error as they arrive; at the end the path of the written file is printed. The output\n"
+    "folder is tested before anything is fetched. Every record goes into the run journal as it\n"
+    "is made. The first Ctrl-C (SIGINT or SIGTERM) stops the run after the fetch in progress\n"
+    "and writes the rows so far; a second one quits at once.\n"
     "\n"
     "options:\n"
     "  --days N              how many days to look back (default 30)\n"
@@ -34,8 +39,15 @@ const char RUN_USAGE[] =
     "  --no-script-counts    leave a count empty when only the page's script shows it\n"
     "                        (by default its display call is made once per article; calls\n"
     "                        that count a visit are never made)\n"
+    "  --journal FILE        the run journal (default: journal.sqlite3 in the user's data\n"
+    "                        folder, the one the window uses)\n"
+    "  --no-journal          keep no journal\n"
+    "  --resume              finish the journal's last unfinished run: its finished sources\n"
+    "                        are not fetched again; its entries, settings and (unless --out\n"
+    "                        is given) output folder are used\n"
     "\n"
-    "exit status: 0 when the file was written, 1 when the run failed, 2 on bad arguments\n";
+    "exit status: 0 when the file was written, 1 when the run failed, 2 on bad arguments,\n"
+    "3 when a stop request ended the run early and the rows so far were written\n";
 
 namespace {
 
@@ -56,7 +68,10 @@ const CommandSpec RUN_COMMAND = {"run",
                                   {"--cacert", OptionSpec::Kind::value},
                                   {"--rows", OptionSpec::Kind::flag},
                                   {"--exact-rules", OptionSpec::Kind::flag},
-                                  {"--no-script-counts", OptionSpec::Kind::flag}},
+                                  {"--no-script-counts", OptionSpec::Kind::flag},
+                                  {"--journal", OptionSpec::Kind::value},
+                                  {"--no-journal", OptionSpec::Kind::flag},
+                                  {"--resume", OptionSpec::Kind::flag}},
                                  0,
                                  1,
                                  "FILE"};
@@ -82,8 +97,9 @@ bool read_run_options(const ParsedCommand& command, RunOptions& options, std::st
     }
     options.resolve.push_back(entry);
   }
-  const std::string_view text_options[] = {"--out", "--search-base", "--cacert"};
-  std::string* const texts[] = {&options.out_dir, &options.search_base, &options.ca_file};
+  const std::string_view text_options[] = {"--out", "--search-base", "--cacert", "--journal"};
+  std::string* const texts[] = {&options.out_dir, &options.search_base, &options.ca_file,
+                                &options.journal_file};
   for (size_t i = 0; i < std::size(text_options); ++i) {
     const std::optional<std::string> text = command.value(text_options[i]);
     if (text && text->empty()) {
@@ -94,6 +110,17 @@ bool read_run_options(const ParsedCommand& command, RunOptions& options, std::st
   }
   options.rows = command.flag("--rows");
   options.settings.exact_rules = command.flag("--exact-rules");
+  options.out_given = command.value("--out").has_value();
+  options.no_journal = command.flag("--no-journal");
+  options.resume = command.flag("--resume");
+  if (options.no_journal && (options.resume || !options.journal_file.empty())) {
+    error = "--no-journal cannot go with --journal or --resume";
+    return false;
+  }
+  if (options.resume && !command.operands.empty()) {
+    error = "--resume takes its entries from the journal, not from FILE";
+    return false;
+  }
   options.settings.script_counts = !command.flag("--no-script-counts");
   options.input = command.operands.empty() ? "-" : command.operands[0];
   return true;

@@ -19,6 +19,10 @@ struct RunOptions {
   std::vector<std::string> resolve;  // "HOST:PORT:ADDRESS"
   std::string ca_file;
   bool rows = false;
+  bool out_given = false;    // --out was given (a resumed run otherwise keeps its own folder)
+  std::string journal_file;  // empty: the default journal in the user's data folder
+  bool no_journal = false;
+  bool resume = false;
 };
 
 extern const char RUN_USAGE[];

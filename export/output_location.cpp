@@ -1,6 +1,9 @@
 #include "export/output_location.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -29,6 +32,24 @@ std::filesystem::path prepare_output_folder(const std::string& folder_text) {
     throw std::runtime_error("输出路径“" + path_to_utf8(folder) +
                              "”不是文件夹（已有同名文件）。请另选文件夹。");
   }
+  return folder;
+}
+
+std::filesystem::path check_output_folder(const std::string& folder_text) {
+  const std::filesystem::path folder = prepare_output_folder(folder_text);
+  const std::filesystem::path probe = folder / ".quorvane-write-test.tmp";
+  errno = 0;
+  std::ofstream file(probe, std::ios::binary | std::ios::trunc);
+  file.close();
+  if (file.fail()) {
+    const std::string reason = errno != 0 ? std::strerror(errno) : "未知原因";
+    std::error_code ignored;
+    std::filesystem::remove(probe, ignored);
+    throw std::runtime_error("无法在输出文件夹“" + path_to_utf8(folder) + "”中写入文件：" + reason +
+                             "。请检查文件夹的写入权限与磁盘空间，或另选文件夹。");
+  }
+  std::error_code error;
+  std::filesystem::remove(probe, error);
   return folder;
 }
 

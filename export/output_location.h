@@ -21,6 +21,11 @@ std::string default_output_dir();
 // with its missing parents. Throws std::runtime_error naming the folder when that fails.
 std::filesystem::path prepare_output_folder(const std::string& folder_text);
 
+// prepare_output_folder, then a file is made in the folder and removed again, so a run finds out
+// at its start, not after an hour of collecting, that its file cannot be written there. Throws
+// std::runtime_error naming the folder when either step fails.
+std::filesystem::path check_output_folder(const std::string& folder_text);
+
 // "YYYYMMDD_HHMMSS" of a local date and time.
 std::string format_timestamp(LocalDateTime when);
 

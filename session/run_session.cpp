@@ -1,8 +1,15 @@
 #include "session/run_session.h"
 
 #include <cstdio>
+#include <memory>
 
+#include "engine/core/local_clock.h"
+#include "engine/platform/utf8_path.h"
+#include "export/output_location.h"
 #include "export/write_output.h"
+#include "journal/journal.h"
+#include "journal/journal_observer.h"
+#include "session/export_hint.h"
 
 namespace quorvane {
 
@@ -21,21 +28,125 @@ void notify_last(RunObserver& observer, const RunNotice& notice) noexcept {
   }
 }
 
+// The run's journal, while it is kept: the run's id and the observer that writes it first.
+struct JournalledRun {
+  std::unique_ptr<Journal> journal;
+  long long id = 0;
+  std::vector<InputEntry> entries;
+  RunSettings settings;
+  ResumePlan plan;
+  std::optional<LocalDateTime> started_at;
+
+  // Marks how the run ended. A journal that cannot be marked any more loses only the mark: the
+  // records are in it already, so the run's own outcome still stands.
+  void end(JournalRunState state, const std::string& text) noexcept {
+    try {
+      journal->end_run(id, state, text);
+    } catch (const std::exception& failure) {
+      std::fprintf(stderr, "quorvane: %s\n", failure.what());
+    }
+  }
+};
+
+// Opens the journal and begins the run in it, or takes up the unfinished run to resume.
+JournalledRun open_journalled_run(const SessionRequest& request, const std::string& folder_text) {
+  JournalledRun run;
+  run.journal = std::make_unique<Journal>(request.journal_file);
+  if (!request.resume_run) {
+    run.entries = request.entries;
+    run.settings = request.settings;
+    run.id = run.journal->begin_run(run.entries, run.settings, folder_text, local_now());
+    return run;
+  }
+  const std::optional<JournalRun> earlier = run.journal->find_run(*request.resume_run);
+  if (!earlier || earlier->state != JournalRunState::active) {
+    throw JournalError("采集日志“" + path_to_utf8(request.journal_file) + "”中没有未完成的运行 " +
+                       std::to_string(*request.resume_run) + "，无法继续采集。");
+  }
+  run.id = earlier->id;
+  run.entries = earlier->entries;
+  run.settings = earlier->settings;
+  run.started_at = earlier->started_at;
+  run.plan = run.journal->resume_plan(run.id);
+  return run;
+}
+
+// Puts the journal's observer in front of the engine's own for one run.
+class ObserverSwap {
+ public:
+  ObserverSwap(CollectionEngine& engine, RunObserver& first)
+      : engine_(engine), previous_(engine.observer()) {
+    engine_.set_observer(first);
+  }
+  ~ObserverSwap() { engine_.set_observer(previous_); }
+  ObserverSwap(const ObserverSwap&) = delete;
+  ObserverSwap& operator=(const ObserverSwap&) = delete;
+
+ private:
+  CollectionEngine& engine_;
+  RunObserver& previous_;
+};
+
 }  // namespace
 
-void worker_collect(CollectionEngine& engine, const std::vector<InputEntry>& entries,
-                    const RunSettings& settings, const OutputFolderSource& output_folder) {
-  RunResult result = engine.collect(entries, settings);
+void run_session(CollectionEngine& engine, const SessionRequest& request) {
+  RunObserver& observer = engine.observer();
+  std::optional<JournalledRun> journalled;
+  try {
+    // Before anything is made or fetched: settings the run cannot use, a folder that cannot
+    // take the file, or a journal that cannot be kept fail the run now.
+    if (!request.resume_run) {
+      if (std::optional<std::string> problem = engine.settings_problem(request.settings)) {
+        notify_last(observer, RunFailed{std::move(*problem)});
+        return;
+      }
+    }
+    const std::string folder_text = request.output_folder();
+    check_output_folder(folder_text);
+    if (!request.journal_file.empty()) journalled = open_journalled_run(request, folder_text);
+  } catch (const std::exception& failure) {
+    notify_last(observer, RunFailed{failure.what()});
+    return;
+  }
+
+  RunResult result;
+  if (journalled) {
+    if (journalled->started_at) {
+      // A resumed run counts its cut-off from the moment the run first started.
+      const LocalDateTime started_at = *journalled->started_at;
+      engine.set_clock([started_at] { return started_at; });
+    }
+    JournalObserver journal_first(*journalled->journal, journalled->id, observer);
+    ObserverSwap swap(engine, journal_first);
+    result = engine.collect(journalled->entries, journalled->settings, journalled->plan);
+  } else {
+    result = engine.collect(request.entries, request.settings);
+  }
+
   if (result.end == RunEnd::failed) {
-    notify_last(engine.observer(), RunFailed{std::move(result.failure)});
+    if (journalled) journalled->end(JournalRunState::failed, result.failure);
+    notify_last(observer, RunFailed{std::move(result.failure)});
     return;
   }
   try {
-    const std::string path = write_output(result.records, output_folder());
-    notify_last(engine.observer(), RunFinished{path});
+    const std::string path = write_output(result.records, request.output_folder());
+    if (journalled) journalled->end(JournalRunState::written, path);
+    notify_last(observer, RunFinished{path, result.end == RunEnd::stopped});
   } catch (const std::exception& failure) {
-    notify_last(engine.observer(), RunFailed{failure.what()});
+    if (!journalled) {
+      notify_last(observer, RunFailed{failure.what()});
+      return;
+    }
+    journalled->end(JournalRunState::unwritten, failure.what());
+    notify_last(observer, RunFailed{std::string(failure.what()) + "\n" +
+                                    export_hint(request.journal_file, journalled->id,
+                                                result.records.size())});
   }
+}
+
+void worker_collect(CollectionEngine& engine, const std::vector<InputEntry>& entries,
+                    const RunSettings& settings, const OutputFolderSource& output_folder) {
+  run_session(engine, {entries, settings, output_folder, {}, std::nullopt});
 }
 
 }  // namespace quorvane

@@ -179,17 +179,25 @@ QWidget* SchoolMonitorApp::build_script_counts_box(QWidget* parent) {
 QWidget* SchoolMonitorApp::build_action_frame() {
   auto* frame = new QWidget(root_);
   frame->setObjectName(QStringLiteral("lf_action"));
-  auto* row = new QHBoxLayout(frame);
+  auto* rows = new QVBoxLayout(frame);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(0);
+  auto* row = new QHBoxLayout();
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
+  rows->addLayout(row);
 
   const auto add_button = [&](const QString& text, void (SchoolMonitorApp::*handler)()) {
     auto* button = new QPushButton(text, frame);
     QObject::connect(button, &QPushButton::clicked, &callbacks_,
                      [this, handler] { (this->*handler)(); });
     row->addWidget(button);
+    return button;
   };
   add_button(QStringLiteral("开始采集"), &SchoolMonitorApp::start_collect);
+  row->addSpacing(8);
+  stop_button_ = add_button(QStringLiteral("停止采集"), &SchoolMonitorApp::stop_collect);
+  stop_button_->setEnabled(false);  // only while a run is active
   row->addSpacing(8);
   add_button(QStringLiteral("导出当前结果"), &SchoolMonitorApp::export_current_results);
   row->addSpacing(8);
@@ -200,6 +208,8 @@ QWidget* SchoolMonitorApp::build_action_frame() {
   status->setObjectName(QStringLiteral("status"));
   bind(status_var_, status);
   row->addWidget(status);
+  // Under the buttons, shown only while a run is active.
+  rows->addWidget(build_progress_panel(frame));
   return frame;
 }
 

@@ -47,9 +47,7 @@ void SchoolMonitorApp::start_collect() {
                          QStringLiteral("请至少输入一个学校名称或官网地址。"));
     return;
   }
-  clear_results();
-  running_ = true;
-  status_var_.set(QStringLiteral("采集中..."));
+  begin_collecting();
 
   RunSettings settings;
   const NumberField fields[] = {{"近多少天", days_var_, settings.days},
@@ -67,7 +65,7 @@ void SchoolMonitorApp::start_collect() {
     field.setting = *number;
   }
   settings.script_counts = chk_script_counts_->isChecked();
-  start_run_(http_, channel_, std::move(entries), settings);
+  launch_run(std::move(entries), settings, std::nullopt);
 }
 
 void SchoolMonitorApp::clear_results() {
@@ -119,17 +117,26 @@ void SchoolMonitorApp::open_output_dir() {
       reinterpret_cast<const char*>(native.data()), static_cast<qsizetype>(native.size()))));
 }
 
-void SchoolMonitorApp::handle_done(const std::string& path) {
-  running_ = false;
-  status_var_.set(QStringLiteral("完成"));
+void SchoolMonitorApp::handle_done(const std::string& path, bool stopped) {
+  set_running(false);
+  status_var_.set(stopped ? QStringLiteral("已停止") : QStringLiteral("完成"));
+  if (close_after_run_) {
+    // "停止并保存" on closing: the file is written, the window may go.
+    root_->close();
+    return;
+  }
   QMessageBox::information(
-      root_, QStringLiteral("完成"),
-      QStringLiteral("采集完成，共 %1 条记录。\n\n文件：%2")
+      root_, stopped ? QStringLiteral("已停止") : QStringLiteral("完成"),
+      (stopped ? QStringLiteral("采集已停止，共 %1 条记录。\n\n文件：%2")
+               : QStringLiteral("采集完成，共 %1 条记录。\n\n文件：%2"))
           .arg(QString::number(records().size()), QString::fromStdString(path)));
 }
 
 void SchoolMonitorApp::handle_error(const std::string& text) {
-  running_ = false;
+  set_running(false);
+  // A run asked to stop on closing that fails still must not keep the window open silently:
+  // the error box says why, and the window stays for the user to decide.
+  close_after_run_ = false;
   status_var_.set(QStringLiteral("失败"));
   QMessageBox::critical(root_, QStringLiteral("错误"), QString::fromStdString(text));
 }

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
+#include "ui/progress_panel.h"
 #include "ui/record_table_model.h"
 #include "ui/school_monitor_app.h"
 
@@ -36,6 +37,7 @@ void SchoolMonitorApp::poll_queues() {
     events_left = handle_event_chunk();
     progressed = true;
   }
+  if (running_) progress_panel_->show_progress(channel_.progress());
   // A flood that is left over continues at once, after the window has handled its input.
   arm_pump(lines_left || events_left ? 0 : POLL_INTERVAL_MS);
 }
@@ -71,7 +73,7 @@ bool SchoolMonitorApp::handle_event_chunk() {
   if (!event) return !channel_.result_queue.empty();
   switch (event->kind) {
     case RunEventKind::done:
-      handle_done(event->text);
+      handle_done(event->text, event->stopped);
       break;
     case RunEventKind::error:
       handle_error(event->text);

@@ -11,16 +11,17 @@
 
 namespace quorvane {
 
-void start_run_thread(PageFetcher& http, QueuedRunChannel& channel, std::vector<InputEntry> entries,
-                      RunSettings settings) {
+void start_run_thread(PageFetcher& http, QueuedRunChannel& channel, WindowRun run) {
   try {
-    std::thread([&http, &channel, entries = std::move(entries), settings] {
+    std::thread([&http, &channel, run = std::move(run)] {
       CollectionEngine engine(http, channel);
       // Each source of a parallel run gets a client of its own.
       engine.set_fetcher_factory([] { return std::make_unique<SimpleHttp>(); });
+      engine.set_stop_token(run.stop);
       // The file goes to the folder that the folder field shows when it is written.
-      worker_collect(engine, entries, settings,
-                     [&channel] { return channel.current_output_dir(); });
+      run_session(engine,
+                  {run.entries, run.settings, [&channel] { return channel.current_output_dir(); },
+                   run.journal_file, run.resume_run});
     }).detach();
   } catch (const std::system_error& failure) {
     channel.put_event(RunEvent::error(std::string("无法启动采集线程：") + failure.what()));

@@ -1,7 +1,10 @@
 // Starting a collection run on its own thread, as the window does it.
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <optional>
+#include <stop_token>
 #include <vector>
 
 #include "engine/channel/queued_run_channel.h"
@@ -11,15 +14,22 @@
 
 namespace quorvane {
 
+// What the window hands a run.
+struct WindowRun {
+  std::vector<InputEntry> entries;
+  RunSettings settings;
+  std::stop_token stop;                 // the "停止采集" button's request
+  std::filesystem::path journal_file;   // empty: no journal
+  std::optional<long long> resume_run;  // an unfinished journal run to finish
+};
+
 // How the controller starts a run. Tests hand in their own to drive the window without a run.
-using RunStarter = std::function<void(PageFetcher& http, QueuedRunChannel& channel,
-                                      std::vector<InputEntry> entries, RunSettings settings)>;
+using RunStarter = std::function<void(PageFetcher& http, QueuedRunChannel& channel, WindowRun run)>;
 
 // Starts the run on a detached thread: closing the window ends the process without waiting for
 // it. The fetcher and the channel must outlive the thread; nothing else uses the fetcher while
 // the run is active. If no thread can be made, the run ends at once with an "error" event, so
 // the window does not stay in its collecting state.
-void start_run_thread(PageFetcher& http, QueuedRunChannel& channel, std::vector<InputEntry> entries,
-                      RunSettings settings);
+void start_run_thread(PageFetcher& http, QueuedRunChannel& channel, WindowRun run);
 
 }  // namespace quorvane

@@ -1,5 +1,6 @@
 #include "ui/school_monitor_app.h"
 
+#include <QEvent>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QWidget>
@@ -16,9 +17,26 @@ QString to_qstring(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Asks the controller before the window closes: a run's rows must never be lost silently.
+class CloseGuard : public QObject {
+ public:
+  explicit CloseGuard(SchoolMonitorApp& app) : app_(app) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close && !app_.allow_close()) {
+      event->ignore();
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  SchoolMonitorApp& app_;
+};
+
 }  // namespace
 
-SchoolMonitorApp::SchoolMonitorApp(QWidget* root, RunStarter start_run)
+SchoolMonitorApp::SchoolMonitorApp(QWidget* root, RunStarter start_run,
+                                   std::filesystem::path journal_file)
     : root_(root),
       model_(std::make_unique<RecordTableModel>()),
       channel_(default_output_dir()),
@@ -28,7 +46,10 @@ SchoolMonitorApp::SchoolMonitorApp(QWidget* root, RunStarter start_run)
       max_pages_var_(QString::number(DEFAULT_MAX_PAGES)),
       parallel_var_(QStringLiteral("1")),
       status_var_(QStringLiteral("就绪")),
-      start_run_(std::move(start_run)) {
+      start_run_(std::move(start_run)),
+      journal_file_(std::move(journal_file)),
+      ask_close_([root] { return ask_close_during_run(root); }),
+      ask_unfinished_([root](const JournalRun& run) { return ask_unfinished_run(root, run); }) {
   root_->setWindowTitle(to_qstring(APP_TITLE));
   root_->resize(1320, 820);
   // The run reads the folder when it writes its file, so the copy follows every change.
@@ -38,9 +59,12 @@ SchoolMonitorApp::SchoolMonitorApp(QWidget* root, RunStarter start_run)
   pump_timer_.setSingleShot(true);
   QObject::connect(&pump_timer_, &QTimer::timeout, &callbacks_, [this] { poll_queues(); });
   arm_pump(POLL_INTERVAL_MS);
+  close_guard_ = std::make_unique<CloseGuard>(*this);
+  root_->installEventFilter(close_guard_.get());
 }
 
 SchoolMonitorApp::~SchoolMonitorApp() {
+  root_->removeEventFilter(close_guard_.get());
   // The table view outlives the controller (the window owns it); leave it without a model.
   if (tree_ != nullptr) tree_->setModel(nullptr);
 }

@@ -4,7 +4,10 @@
 
 #include <chrono>
 #include <deque>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -16,16 +19,19 @@
 #include "engine/core/records.h"
 #include "engine/fetch/simple_http.h"
 #include "ui/bound_text.h"
+#include "ui/run_questions.h"
 #include "ui/run_thread.h"
 
 class QCheckBox;
 class QPlainTextEdit;
+class QPushButton;
 class QTableView;
 class QWidget;
 
 namespace quorvane {
 
 class RecordTableModel;
+class ProgressPanel;
 
 // The arrows of "同时采集站点数" stop here; a typed value goes to the run as typed.
 inline constexpr int MAX_PARALLEL_SOURCES = 32;
@@ -42,8 +48,10 @@ inline constexpr std::chrono::milliseconds PUMP_BUDGET{10};
 class SchoolMonitorApp {
  public:
   // Builds every control inside `root` and arms the pump. `start_run` defaults to the real
-  // collection run on a background thread.
-  explicit SchoolMonitorApp(QWidget* root, RunStarter start_run = start_run_thread);
+  // collection run on a background thread. Runs keep their journal in `journal_file` (none when
+  // empty). Closing `root` during a run asks first.
+  explicit SchoolMonitorApp(QWidget* root, RunStarter start_run = start_run_thread,
+                            std::filesystem::path journal_file = {});
   ~SchoolMonitorApp();
   SchoolMonitorApp(const SchoolMonitorApp&) = delete;
   SchoolMonitorApp& operator=(const SchoolMonitorApp&) = delete;
@@ -54,6 +62,18 @@ class SchoolMonitorApp {
   void export_current_results();
   void choose_output_dir();
   void open_output_dir();
+  // "停止采集": the run ends after the fetch in progress and writes the rows so far.
+  void stop_collect();
+
+  // At start-up: a run that the journal holds but no file does is offered for resuming or
+  // export. A journal that cannot be used is said once; runs then keep no journal.
+  void offer_unfinished_run();
+  // Whether the window may close now; during a run, asks first (see CloseChoice).
+  bool allow_close();
+  void set_close_question(CloseQuestion question) { ask_close_ = std::move(question); }
+  void set_unfinished_question(UnfinishedQuestion question) {
+    ask_unfinished_ = std::move(question);
+  }
 
   // The event pump: waiting log lines first, then waiting run events; re-arms itself, at once
   // when a flood is left over, else after POLL_INTERVAL_MS.
@@ -74,6 +94,8 @@ class SchoolMonitorApp {
   QCheckBox* script_counts_box() const { return chk_script_counts_; }
   QTableView* tree() const { return tree_; }
   QPlainTextEdit* txt_log() const { return txt_log_; }
+  ProgressPanel* progress_panel() const { return progress_panel_; }
+  const std::filesystem::path& journal_file() const { return journal_file_; }
 
  private:
   void build_ui();
@@ -83,13 +105,24 @@ class SchoolMonitorApp {
   QWidget* build_action_frame();
   QWidget* build_table_frame();
   QWidget* build_log_frame();
+  QWidget* build_progress_panel(QWidget* parent);
+
+  // Clears the screen and enters the collecting state.
+  void begin_collecting();
+  // Starts a run of `entries` (or, with `resume_run`, finishes that journal run).
+  void launch_run(std::vector<InputEntry> entries, RunSettings settings,
+                  std::optional<long long> resume_run);
+  void set_running(bool running);
+  void resume_journal_run(const JournalRun& run);
+  void export_journal_records(const JournalRun& run);
+  void discard_active_journal_run();
 
   void arm_pump(int delay_ms);
   // Shows up to PUMP_CHUNK waiting lines; returns how many.
   std::size_t show_log_chunk();
   // Shows up to PUMP_CHUNK rows, or handles one other event; tells whether more may wait.
   bool handle_event_chunk();
-  void handle_done(const std::string& path);
+  void handle_done(const std::string& path, bool stopped);
   void handle_error(const std::string& text);
 
   QWidget* root_;
@@ -107,7 +140,15 @@ class SchoolMonitorApp {
   QCheckBox* chk_script_counts_ = nullptr;
   QTableView* tree_ = nullptr;
   QPlainTextEdit* txt_log_ = nullptr;
+  QPushButton* stop_button_ = nullptr;
+  ProgressPanel* progress_panel_ = nullptr;
   RunStarter start_run_;
+  std::filesystem::path journal_file_;
+  std::stop_source stop_;
+  // "停止并保存" was chosen on closing: the window closes once the run's file is written.
+  bool close_after_run_ = false;
+  CloseQuestion ask_close_;
+  UnfinishedQuestion ask_unfinished_;
   std::chrono::milliseconds pump_budget_ = PUMP_BUDGET;
   // One single-shot timer: arming it again replaces the earlier arming, so there is only ever
   // one next call of the pump.
@@ -115,6 +156,8 @@ class SchoolMonitorApp {
   // Context of every connection and timer to this object; destroyed first, so nothing calls
   // into a half-destroyed controller.
   QObject callbacks_;
+  // Watches the window's close requests; made after callbacks_, so it goes first.
+  std::unique_ptr<QObject> close_guard_;
 };
 
 }  // namespace quorvane

@@ -9,15 +9,28 @@ QueuedRunChannel::QueuedRunChannel(std::string output_dir, Clock clock)
     : clock_(clock ? std::move(clock) : Clock(&now_str)), output_dir_(std::move(output_dir)) {}
 
 void QueuedRunChannel::notify(const RunNotice& notice) {
+  {
+    std::lock_guard lock(progress_mutex_);
+    progress_.update(notice);
+  }
   if (const auto* row = std::get_if<RowMade>(&notice)) {
     put_event(RunEvent::row(row->record));
+    return;
+  }
+  if (std::optional<std::string> message = log_message(notice)) log(*message);
+  if (const auto* resumed = std::get_if<SourceResumed>(&notice)) {
+    // Records an earlier run made stand in the table as rows of this one.
+    for (const ArticleRecord& record : resumed->records) put_event(RunEvent::row(record));
   } else if (const auto* finished = std::get_if<RunFinished>(&notice)) {
-    put_event(RunEvent::done(finished->path));
+    put_event(RunEvent::done(finished->path, finished->stopped));
   } else if (const auto* failed = std::get_if<RunFailed>(&notice)) {
     put_event(RunEvent::error(failed->text));
-  } else if (std::optional<std::string> message = log_message(notice)) {
-    log(*message);
   }
+}
+
+RunProgress QueuedRunChannel::progress() {
+  std::lock_guard lock(progress_mutex_);
+  return progress_.progress();
 }
 
 void QueuedRunChannel::log(const std::string& message) {

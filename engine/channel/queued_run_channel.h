@@ -1,6 +1,7 @@
 // The run channel of the window: an observer of the run that turns its notices into two
 // queues (stamped log lines, and row/done/error events), plus the lock-guarded copy of the
-// output-folder text that the run's file goes to. The window drains the queues from a timer.
+// output-folder text that the run's file goes to, and where the run stands (its progress). The
+// window drains the queues from a timer.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include "engine/channel/event_queue.h"
 #include "engine/channel/run_event.h"
 #include "engine/run/run_notice.h"
+#include "engine/run/run_progress.h"
 
 namespace quorvane {
 
@@ -28,6 +30,9 @@ class QueuedRunChannel : public RunObserver {
   // Queues a run event. Never blocks.
   void put_event(RunEvent event);
 
+  // Where the run stands, as of the last notice. Any thread.
+  RunProgress progress();
+
   // The output-folder text as it is now, untrimmed. Any thread.
   std::string current_output_dir();
   // Called by the owner whenever the folder text changes.
@@ -38,6 +43,8 @@ class QueuedRunChannel : public RunObserver {
 
  private:
   Clock clock_;
+  std::mutex progress_mutex_;
+  ProgressTracker progress_;
   std::mutex output_dir_mutex_;
   std::string output_dir_;
 };

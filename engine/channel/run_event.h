@@ -13,11 +13,14 @@ struct RunEvent {
   RunEventKind kind = RunEventKind::row;
   ArticleRecord record;  // for a row
   std::string text;      // the file path when done, the failure text on error
+  bool stopped = false;  // done: the run was stopped before its last entry
 
-  static RunEvent row(ArticleRecord r) { return {RunEventKind::row, std::move(r), {}}; }
-  static RunEvent done(std::string path) { return {RunEventKind::done, {}, std::move(path)}; }
+  static RunEvent row(ArticleRecord r) { return {RunEventKind::row, std::move(r), {}, false}; }
+  static RunEvent done(std::string path, bool stopped = false) {
+    return {RunEventKind::done, {}, std::move(path), stopped};
+  }
   static RunEvent error(std::string message) {
-    return {RunEventKind::error, {}, std::move(message)};
+    return {RunEventKind::error, {}, std::move(message), false};
   }
 };
 

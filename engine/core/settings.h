@@ -18,6 +18,12 @@ inline constexpr int MAX_DETAIL_FETCH = 120;
 inline constexpr std::string_view USER_AGENT =
     "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
     "Chrome/124.0.0.0 Safari/537.36";
+// The names the window gives its toolkit; the user's data folder (where the run journal lives)
+// is named after them, for the window and the command alike.
+inline constexpr std::string_view APP_ORGANIZATION = "Quorvane";
+inline constexpr std::string_view APP_NAME = "quorvane";
+// The run journal's file name in the user's data folder.
+inline constexpr std::string_view JOURNAL_FILE_NAME = "journal.sqlite3";
 // Folder name under the working directory where files go when no folder is given.
 inline constexpr std::string_view DEFAULT_OUTPUT_FOLDER_NAME = "school_media_output";
 

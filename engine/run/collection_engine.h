@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/core/records.h"
 #include "engine/counts/script_counts.h"
 #include "engine/fetch/page_fetcher.h"
+#include "engine/run/resume_plan.h"
 #include "engine/run/run_notice.h"
 #include "engine/run/run_settings.h"
 
@@ -62,10 +64,17 @@ class CollectionEngine {
   // alone always go through the engine's own fetcher, one at a time.
   void set_fetcher_factory(FetcherFactory make_fetcher) { make_fetcher_ = std::move(make_fetcher); }
 
+  // Why a run with these settings cannot start now (a cut-off outside the calendar), or nothing.
+  // The session asks before it makes the output folder; collect fails with the same text.
+  std::optional<std::string> settings_problem(const RunSettings& settings) const;
+
   // The whole run: notices in order, each source's rows after its closing notice. Never throws:
-  // a failure inside the run ends it with RunEnd::failed. Notifies neither RunFinished nor
-  // RunFailed: whoever writes the records has the last word.
-  RunResult collect(const std::vector<InputEntry>& entries, const RunSettings& settings);
+  // a failure inside the run ends it with RunEnd::failed; a stop, with RunStopped notified.
+  // Notifies neither RunFinished nor RunFailed: whoever writes the records has the last word.
+  // `plan` names what an earlier run of the same entries finished: those sources are not crawled,
+  // their records take their place in the result, in the same order.
+  RunResult collect(const std::vector<InputEntry>& entries, const RunSettings& settings,
+                    const ResumePlan& plan = {});
 
   std::vector<SourceDefinition> resolve_sources_for_entry(
       const std::string& school_name, const std::vector<std::string>& addresses);
@@ -73,19 +82,26 @@ class CollectionEngine {
   std::vector<SourceDefinition> discover_school_sites(const std::string& school_name);
 
   // One source: `school_name` is the entry's display name; articles dated before `cutoff` are
-  // dropped.
+  // dropped. `key` goes into the crawl's notices.
   CrawlResult crawl_source(const std::string& school_name, const SourceDefinition& source,
-                           LocalDateTime cutoff, const RunSettings& settings);
+                           LocalDateTime cutoff, const RunSettings& settings, SourceKey key = {});
 
-  RunObserver& observer() { return observer_; }
+  RunObserver& observer() { return *observer_; }
+  // Replaces the observer for the runs that follow (the session puts the journal in front).
+  void set_observer(RunObserver& observer) { observer_ = &observer; }
 
  private:
   void run_entries(const std::vector<InputEntry>& entries, LocalDateTime cutoff,
-                   const RunSettings& settings, RunResult& result);
+                   LocalDateTime started_at, const RunSettings& settings, const ResumePlan& plan,
+                   RunResult& result);
+  // The entry's sources: the plan's, when an earlier run settled them, else settled now.
+  std::vector<SourceDefinition> settle_entry(std::size_t idx, const std::string& school,
+                                             const InputEntry& entry, const EntryProgress* earlier);
+  void put_records(SourceKey key, std::vector<ArticleRecord> records, RunResult& result);
   bool stop_requested() const { return stop_.stop_requested(); }
 
   PageFetcher& http_;
-  RunObserver& observer_;
+  RunObserver* observer_;
   ScriptCountBook script_counts_;  // the counts read in the run, shared by its sources
   std::string search_base_;
   Clock clock_;

@@ -22,7 +22,7 @@ std::string entry_display_name(const std::string& school, const InputEntry& entr
 
 CollectionEngine::CollectionEngine(PageFetcher& http, RunObserver& observer,
                                    std::string search_base)
-    : http_(http), observer_(observer), search_base_(std::move(search_base)), clock_(&local_now) {}
+    : http_(http), observer_(&observer), search_base_(std::move(search_base)), clock_(&local_now) {}
 
 void CollectionEngine::set_clock(Clock clock) {
   clock_ = clock ? std::move(clock) : Clock(&local_now);
@@ -46,19 +46,33 @@ std::vector<SourceDefinition> CollectionEngine::resolve_sources_for_entry(
   return sources;
 }
 
+namespace {
+
+std::string cutoff_problem(long long days) {
+  return "回溯天数 " + std::to_string(days) + " 使截止时间超出公元 1 至 9999 年，无法计算";
+}
+
+}  // namespace
+
+std::optional<std::string> CollectionEngine::settings_problem(const RunSettings& settings) const {
+  if (!subtract_days(clock_(), settings.days)) return cutoff_problem(settings.days);
+  return std::nullopt;
+}
+
 RunResult CollectionEngine::collect(const std::vector<InputEntry>& entries,
-                                    const RunSettings& settings) {
+                                    const RunSettings& settings, const ResumePlan& plan) {
   RunResult result;
   script_counts_.clear();
   try {
-    const std::optional<LocalDateTime> cutoff = subtract_days(clock_(), settings.days);
+    const LocalDateTime started_at = clock_();
+    const std::optional<LocalDateTime> cutoff = subtract_days(started_at, settings.days);
     if (!cutoff) {
       result.end = RunEnd::failed;
-      result.failure = "回溯天数 " + std::to_string(settings.days) +
-                       " 使截止时间超出公元 1 至 9999 年，无法计算";
+      result.failure = cutoff_problem(settings.days);
       return result;
     }
-    run_entries(entries, *cutoff, settings, result);
+    run_entries(entries, *cutoff, started_at, settings, plan, result);
+    if (result.end == RunEnd::stopped) observer_->notify(RunStopped{result.records.size()});
   } catch (const std::exception& failure) {
     result.end = RunEnd::failed;
     result.failure = failure.what();
@@ -69,14 +83,34 @@ RunResult CollectionEngine::collect(const std::vector<InputEntry>& entries,
   return result;
 }
 
+void CollectionEngine::put_records(SourceKey key, std::vector<ArticleRecord> records,
+                                   RunResult& result) {
+  for (std::size_t i = 0; i < records.size(); ++i) observer_->notify(RowMade{records[i], key, i});
+  result.records.insert(result.records.end(), std::make_move_iterator(records.begin()),
+                        std::make_move_iterator(records.end()));
+}
+
+std::vector<SourceDefinition> CollectionEngine::settle_entry(std::size_t idx,
+                                                             const std::string& school,
+                                                             const InputEntry& entry,
+                                                             const EntryProgress* earlier) {
+  std::vector<SourceDefinition> sources =
+      earlier != nullptr && earlier->settled
+          ? earlier->sources
+          : resolve_sources_for_entry(school, entry.manual_sources);
+  if (!stop_requested()) observer_->notify(EntrySettled{idx, sources});
+  return sources;
+}
+
 void CollectionEngine::run_entries(const std::vector<InputEntry>& entries, LocalDateTime cutoff,
-                                   const RunSettings& settings, RunResult& result) {
+                                   LocalDateTime started_at, const RunSettings& settings,
+                                   const ResumePlan& plan, RunResult& result) {
   const size_t n = entries.size();
-  observer_.notify(RunStarted{n});
+  observer_->notify(RunStarted{n, started_at});
   if (settings.parallel_sources > 1 && make_fetcher_) {
-    run_entries_in_parallel(
-        {http_, observer_, stop_, search_base_, make_fetcher_, script_counts_, cutoff, settings},
-        entries, result);
+    run_entries_in_parallel({http_, *observer_, stop_, search_base_, make_fetcher_, script_counts_,
+                             cutoff, settings, plan},
+                            entries, result);
     return;
   }
   for (size_t idx = 1; idx <= n; ++idx) {
@@ -87,35 +121,46 @@ void CollectionEngine::run_entries(const std::vector<InputEntry>& entries, Local
     const InputEntry& entry = entries[idx - 1];
     const std::string school = trim_space(entry.school_name);
     const std::string display_name = entry_display_name(school, entry, idx);
-    observer_.notify(EntryStarted{idx, n, display_name});
+    observer_->notify(EntryStarted{idx, n, display_name});
 
-    const std::vector<SourceDefinition> sources =
-        resolve_sources_for_entry(school, entry.manual_sources);
+    const EntryProgress* earlier = plan.entry(idx);
+    const std::vector<SourceDefinition> sources = settle_entry(idx, school, entry, earlier);
     if (stop_requested()) {
       // A search cut short proves nothing about the entry: no placeholder for it.
       result.end = RunEnd::stopped;
       return;
     }
     if (sources.empty()) {
-      observer_.notify(NoSourceFound{display_name});
-      ArticleRecord placeholder = make_entry_placeholder(display_name);
-      observer_.notify(RowMade{placeholder});
-      result.records.push_back(std::move(placeholder));
+      const SourceKey key{idx, 0};
+      if (earlier != nullptr && earlier->finished.contains(0)) {
+        const std::vector<ArticleRecord>& records = earlier->finished.at(0);
+        observer_->notify(SourceResumed{{}, key, records});
+        result.records.insert(result.records.end(), records.begin(), records.end());
+        continue;
+      }
+      observer_->notify(NoSourceFound{display_name});
+      put_records(key, {make_entry_placeholder(display_name)}, result);
       continue;
     }
-    for (const SourceDefinition& source : sources) {
+    for (size_t number = 1; number <= sources.size(); ++number) {
+      const SourceDefinition& source = sources[number - 1];
+      const SourceKey key{idx, number};
+      if (earlier != nullptr && earlier->finished.contains(number)) {
+        const std::vector<ArticleRecord>& records = earlier->finished.at(number);
+        observer_->notify(SourceResumed{source, key, records});
+        result.records.insert(result.records.end(), records.begin(), records.end());
+        continue;
+      }
       if (stop_requested()) {
         result.end = RunEnd::stopped;
         return;
       }
-      ProgressTap tap(observer_, observer_, SourceProgress{idx, n, display_name, source});
-      tap.notify(SourceLocked{source});
-      CrawlResult crawl =
-          crawl_with(http_, tap, stop_, script_counts_, display_name, source, cutoff, settings);
+      ProgressTap tap(*observer_, *observer_, SourceProgress{idx, n, display_name, source, key});
+      tap.notify(SourceLocked{source, key});
+      CrawlResult crawl = crawl_with(http_, tap, stop_, script_counts_, display_name, source,
+                                     cutoff, settings, key);
       // A source's rows go out together, after the crawler's closing notice.
-      for (const ArticleRecord& record : crawl.records) observer_.notify(RowMade{record});
-      result.records.insert(result.records.end(), std::make_move_iterator(crawl.records.begin()),
-                            std::make_move_iterator(crawl.records.end()));
+      put_records(key, std::move(crawl.records), result);
       if (crawl.stopped) {
         result.end = RunEnd::stopped;
         return;

@@ -34,14 +34,15 @@ bool try_fetch(PageFetcher& http, const std::string& url, std::string& text, std
 
 CrawlResult CollectionEngine::crawl_source(const std::string& school_name,
                                            const SourceDefinition& source, LocalDateTime cutoff,
-                                           const RunSettings& settings) {
-  return crawl_with(http_, observer_, stop_, script_counts_, school_name, source, cutoff, settings);
+                                           const RunSettings& settings, SourceKey key) {
+  return crawl_with(http_, *observer_, stop_, script_counts_, school_name, source, cutoff, settings,
+                    key);
 }
 
 CrawlResult crawl_with(PageFetcher& http, RunObserver& observer, const std::stop_token& stop,
                        ScriptCountBook& script_counts, const std::string& school_name,
                        const SourceDefinition& source, LocalDateTime cutoff,
-                       const RunSettings& settings) {
+                       const RunSettings& settings, SourceKey key) {
   const auto stop_requested = [&stop] { return stop.stop_requested(); };
   const long long max_candidates = candidate_limit(settings.max_articles);
   CrawlResult result;
@@ -59,16 +60,16 @@ CrawlResult crawl_with(PageFetcher& http, RunObserver& observer, const std::stop
     }
     frontier.mark_visited(page_url);
     if (!in_whitelist(get_domain(page_url), source.whitelist_domains)) {
-      observer.notify(PageSkipped{page_url});
+      observer.notify(PageSkipped{page_url, key});
       continue;
     }
     std::string text, error;
     if (!try_fetch(http, page_url, text, error)) {
-      observer.notify(PageFailed{page_url, error});
+      observer.notify(PageFailed{page_url, error, key});
       continue;
     }
     const PageTree page(std::move(text));
-    observer.notify(PageScanned{page_url});
+    observer.notify(PageScanned{page_url, key});
     // Relative links resolve against the requested address, even after a redirect.
     const std::vector<PageLink> links = whitelisted_links(page, page_url, source.whitelist_domains);
     section_pass(links, frontier, settings.max_pages);
@@ -90,10 +91,10 @@ CrawlResult crawl_with(PageFetcher& http, RunObserver& observer, const std::stop
     ++fetched_detail;
     std::string text, error;
     if (!try_fetch(http, candidate.address, text, error)) {
-      observer.notify(ArticleFailed{candidate.address, error});
+      observer.notify(ArticleFailed{candidate.address, error, key});
       continue;
     }
-    observer.notify(ArticleRead{candidate.address});
+    observer.notify(ArticleRead{candidate.address, key});
     const PageTree page(std::move(text));
     ArticleReading reading = read_article(
         page, candidate, settings.exact_rules ? ReadingRules::exact : ReadingRules::person);
@@ -109,14 +110,15 @@ CrawlResult crawl_with(PageFetcher& http, RunObserver& observer, const std::stop
     if (settings.script_counts && reading.view_count.empty() && !stop_requested()) {
       if (std::optional<ScriptCountFailure> failure =
               ScriptCountReader(http, script_counts).fill(page, candidate.address, reading)) {
-        observer.notify(ScriptCountFailed{candidate.address, failure->call_url, failure->problem});
+        observer.notify(
+            ScriptCountFailed{candidate.address, failure->call_url, failure->problem, key});
       }
     }
     records.push_back(make_article_record(school_name, source, candidate.address, reading));
   }
 
   if (records.empty()) records.push_back(make_source_placeholder(school_name, source));
-  observer.notify(SourceFinished{source.type, records.size()});
+  observer.notify(SourceFinished{source.type, records.size(), key});
   return result;
 }
 

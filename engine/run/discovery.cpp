@@ -45,12 +45,12 @@ std::vector<SourceDefinition> CollectionEngine::discover_school_sites(
 
   for (const std::string& query : queries) {
     if (stop_requested()) break;
-    observer_.notify(SearchStarted{query});
+    observer_->notify(SearchStarted{query});
     std::string answer;
     try {
       answer = http_.get(search_request_address(search_base_, query));
     } catch (const std::exception& failure) {
-      observer_.notify(SearchFailed{query, failure.what()});
+      observer_->notify(SearchFailed{query, failure.what()});
       continue;
     }
     const PageTree page(std::move(answer));

@@ -46,6 +46,18 @@ struct LogText {
   std::optional<std::string> operator()(const SourceFinished& n) const {
     return "完成入口：" + n.source_type + " | 命中 " + std::to_string(n.record_count) + " 条";
   }
+  // A source an earlier run finished: its records are taken over, not fetched again.
+  std::optional<std::string> operator()(const SourceResumed& n) const {
+    if (n.key.source == 0) {
+      return "沿用上次结果：未找到可用入口 | " + std::to_string(n.records.size()) + " 条";
+    }
+    return "沿用上次结果：" + n.source.type + " | " + n.source.name + " | " + n.source.url + " | " +
+           std::to_string(n.records.size()) + " 条";
+  }
+  std::optional<std::string> operator()(const RunStopped& n) const {
+    return "采集已停止，已得 " + std::to_string(n.record_count) + " 条记录，照常写出文件。";
+  }
+  std::optional<std::string> operator()(const EntrySettled&) const { return std::nullopt; }
   std::optional<std::string> operator()(const ArticleRead&) const { return std::nullopt; }
   std::optional<std::string> operator()(const SourceProgress&) const { return std::nullopt; }
   std::optional<std::string> operator()(const RowMade&) const { return std::nullopt; }

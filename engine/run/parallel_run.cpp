@@ -68,32 +68,67 @@ class ParallelRun {
       const std::string display_name = entry_display_name(school, entry, idx);
       auto head = std::make_shared<EntryHead>();
       head->notices.notify(EntryStarted{idx, n, display_name});
-      // Searches go one at a time, through the run's own fetcher.
-      CollectionEngine resolver(context_.search_http, head->notices, context_.search_base);
-      resolver.set_stop_token(stop_.get_token());
-      const std::vector<SourceDefinition> sources =
-          resolver.resolve_sources_for_entry(school, entry.manual_sources);
+      const EntryProgress* earlier = context_.plan.entry(idx);
+      const std::vector<SourceDefinition> sources = settle(idx, school, entry, earlier, *head);
       if (stop_.stop_requested()) {
-        deliver(*head, nullptr, {});  // the searches are logged; the entry proves nothing
+        deliver(*head, nullptr, {}, {});  // the searches are logged; the entry proves nothing
         break;
       }
       if (sources.empty()) {
+        const SourceKey key{idx, 0};
+        if (earlier != nullptr && earlier->finished.contains(0)) {
+          resume(*head, order++, {}, key, earlier->finished.at(0));
+          continue;
+        }
         head->notices.notify(NoSourceFound{display_name});
         std::vector<ArticleRecord> placeholder = {make_entry_placeholder(display_name)};
-        deliver(*head, nullptr, placeholder);
+        deliver(*head, nullptr, placeholder, key);
         store(order++, std::move(placeholder), false);
         continue;
       }
-      for (const SourceDefinition& source : sources) {
+      for (std::size_t number = 1; number <= sources.size(); ++number) {
+        const SourceDefinition& source = sources[number - 1];
+        const SourceKey key{idx, number};
+        if (earlier != nullptr && earlier->finished.contains(number)) {
+          resume(*head, order++, source, key, earlier->finished.at(number));
+          continue;
+        }
         std::unique_lock lock(mutex_);
         // At most `width` sources are taken up at once; the next waits for a free worker.
         changed_.wait(lock,
                       [&] { return queue_.size() + in_flight_ < width || stop_.stop_requested(); });
         if (stop_.stop_requested()) break;
-        queue_.push_back({order++, head, SourceProgress{idx, n, display_name, source}});
+        queue_.push_back({order++, head, SourceProgress{idx, n, display_name, source, key}});
         changed_.notify_all();
       }
     }
+  }
+
+  // The entry's sources: the plan's, when an earlier run settled them, else settled now, one
+  // web search at a time through the run's own fetcher.
+  std::vector<SourceDefinition> settle(std::size_t idx, const std::string& school,
+                                       const InputEntry& entry, const EntryProgress* earlier,
+                                       EntryHead& head) {
+    std::vector<SourceDefinition> sources;
+    if (earlier != nullptr && earlier->settled) {
+      sources = earlier->sources;
+    } else {
+      CollectionEngine resolver(context_.search_http, head.notices, context_.search_base);
+      resolver.set_stop_token(stop_.get_token());
+      sources = resolver.resolve_sources_for_entry(school, entry.manual_sources);
+    }
+    if (!stop_.stop_requested()) head.notices.notify(EntrySettled{idx, sources});
+    return sources;
+  }
+
+  // A source an earlier run finished: its records take their place, with no crawl.
+  void resume(EntryHead& head, std::size_t order, const SourceDefinition& source, SourceKey key,
+              const std::vector<ArticleRecord>& records) {
+    out_.exclusively([&](RunObserver& observer) {
+      deliver_head(head, observer);
+      observer.notify(SourceResumed{source, key, records});
+    });
+    store(order, records, false);
   }
 
   void work() {
@@ -126,27 +161,33 @@ class ParallelRun {
     if (stop_.stop_requested()) return;  // taken up after a stop: never started
     NoticeBuffer block;
     ProgressTap tap(block, out_, task.start);
-    tap.notify(SourceLocked{task.start.source});
+    tap.notify(SourceLocked{task.start.source, task.start.key});
     GatedFetcher fetcher(context_.make_fetcher(), gate_);
     CrawlResult crawl =
         crawl_with(fetcher, tap, stop_.get_token(), context_.script_counts, task.start.display_name,
-                   task.start.source, context_.cutoff, context_.settings);
-    deliver(*task.head, &block, crawl.records);
+                   task.start.source, context_.cutoff, context_.settings, task.start.key);
+    deliver(*task.head, &block, crawl.records, task.start.key);
     store(task.order, std::move(crawl.records), crawl.stopped);
   }
 
   // A finished source's notices and rows in one piece, after its entry's opening notices the
   // first time.
   void deliver(EntryHead& head, const NoticeBuffer* block,
-               const std::vector<ArticleRecord>& records) {
+               const std::vector<ArticleRecord>& records, SourceKey key) {
     out_.exclusively([&](RunObserver& observer) {
-      if (!head.delivered) {
-        head.notices.replay_to(observer);
-        head.delivered = true;
-      }
+      deliver_head(head, observer);
       if (block != nullptr) block->replay_to(observer);
-      for (const ArticleRecord& record : records) observer.notify(RowMade{record});
+      for (std::size_t i = 0; i < records.size(); ++i) {
+        observer.notify(RowMade{records[i], key, i});
+      }
     });
+  }
+
+  // Called while the run's observer is held exclusively.
+  static void deliver_head(EntryHead& head, RunObserver& observer) {
+    if (head.delivered) return;
+    head.notices.replay_to(observer);
+    head.delivered = true;
   }
 
   void store(std::size_t order, std::vector<ArticleRecord> records, bool stopped) {

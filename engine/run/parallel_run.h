@@ -3,7 +3,9 @@
 // fetcher of its own, never two requests to one host at once. Each source's notices are held
 // back and delivered together when it finishes (its entry's opening notices before the first of
 // them), so the log reads source by source; live progress is sent as it goes. The records come
-// back in the order of a sequential run: by entry, then source, then the crawler's order.
+// back in the order of a sequential run: by entry, then source, then the crawler's order. An
+// earlier run's finished sources (the resume plan) are not crawled again: their records stand in
+// their places.
 #pragma once
 
 #include <stop_token>
@@ -24,6 +26,7 @@ struct ParallelRunContext {
   ScriptCountBook& script_counts;
   LocalDateTime cutoff;
   RunSettings settings;
+  const ResumePlan& plan;  // sources an earlier run finished: not crawled again
 };
 
 void run_entries_in_parallel(const ParallelRunContext& context,

@@ -3,17 +3,33 @@
 // queues and the command's console read the same notices.
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <string>
 #include <variant>
+#include <vector>
 
+#include "engine/core/local_clock.h"
 #include "engine/core/records.h"
 
 namespace quorvane {
 
+// Which source of a run a notice or a record belongs to: the entry (from 1) and the source
+// within it (from 1, in the order the entry's sources were settled); source 0 is the entry
+// itself, for the placeholder of an entry without a source. The same input gives the same keys
+// in every run, so a journal can compare and resume runs by them; notices of several sources
+// crawled at once stay apart by them.
+struct SourceKey {
+  std::size_t entry = 0;
+  std::size_t source = 0;
+  auto operator<=>(const SourceKey&) const = default;
+};
+
 // The run begins; `entry_count` entries follow.
 struct RunStarted {
   std::size_t entry_count = 0;
+  // The local moment the run's cut-off is counted from.
+  LocalDateTime started_at{};
 };
 // Entry `index` (from 1) of `count` begins.
 struct EntryStarted {
@@ -29,6 +45,11 @@ struct SearchFailed {
   std::string query;
   std::string error;
 };
+// The entry's sources are settled (none: the entry has no source to crawl).
+struct EntrySettled {
+  std::size_t index = 0;
+  std::vector<SourceDefinition> sources;
+};
 // The entry has no source to crawl.
 struct NoSourceFound {
   std::string display_name;
@@ -36,26 +57,32 @@ struct NoSourceFound {
 // A source's crawl begins.
 struct SourceLocked {
   SourceDefinition source;
+  SourceKey key;
 };
 // A page of the crawl queue lies outside the source's sites and was not fetched.
 struct PageSkipped {
   std::string url;
+  SourceKey key;
 };
 // A page was fetched and parsed, or could not be fetched. Addresses are as requested.
 struct PageScanned {
   std::string url;
+  SourceKey key;
 };
 struct PageFailed {
   std::string url;
   std::string error;
+  SourceKey key;
 };
 // An article page was fetched (whether or not it yields a record), or could not be fetched.
 struct ArticleRead {
   std::string url;
+  SourceKey key;
 };
 struct ArticleFailed {
   std::string url;
   std::string error;
+  SourceKey key;
 };
 // An article's page has a script that shows its count, but the display call gave none; the
 // article is kept without a count.
@@ -63,11 +90,13 @@ struct ScriptCountFailed {
   std::string url;       // the article
   std::string call_url;  // the display address
   std::string problem;
+  SourceKey key;
 };
 // A source's crawl is over with `record_count` records; its rows follow.
 struct SourceFinished {
   std::string source_type;
   std::size_t record_count = 0;
+  SourceKey key;
 };
 // Live progress of one source's crawl, not logged: sent as the crawl goes on, even when a
 // parallel run holds the source's other notices back until it has finished.
@@ -76,26 +105,44 @@ struct SourceProgress {
   std::size_t entry_count = 0;
   std::string display_name;
   SourceDefinition source;
+  SourceKey key;
   long long pages = 0;     // scanned or failed
   long long articles = 0;  // fetched or failed
   bool finished = false;
 };
-// One record, put after its source's SourceFinished (or after NoSourceFound).
+// A source that an earlier, unfinished run of the same entries finished already: it is not
+// crawled again, its records (from that run, in their order) stand in for the crawl.
+struct SourceResumed {
+  SourceDefinition source;
+  SourceKey key;
+  std::vector<ArticleRecord> records;
+};
+// One record, put after its source's SourceFinished (or after NoSourceFound); `ordinal` counts
+// the source's records from 0.
 struct RowMade {
   ArticleRecord record;
+  SourceKey key;
+  std::size_t ordinal = 0;
+};
+// A stop was asked for: the run ended early with `record_count` records, which are written as
+// the records of a finished run are.
+struct RunStopped {
+  std::size_t record_count = 0;
 };
 // The run's last word: the file it was written to, or why it failed.
 struct RunFinished {
   std::string path;
+  bool stopped = false;  // the run was stopped before its last entry
 };
 struct RunFailed {
   std::string text;
 };
 
-using RunNotice = std::variant<RunStarted, EntryStarted, SearchStarted, SearchFailed, NoSourceFound,
-                               SourceLocked, PageSkipped, PageScanned, PageFailed, ArticleRead,
-                               ArticleFailed, ScriptCountFailed, SourceFinished, SourceProgress,
-                               RowMade, RunFinished, RunFailed>;
+using RunNotice =
+    std::variant<RunStarted, EntryStarted, SearchStarted, SearchFailed, EntrySettled, NoSourceFound,
+                 SourceLocked, PageSkipped, PageScanned, PageFailed, ArticleRead, ArticleFailed,
+                 ScriptCountFailed, SourceFinished, SourceProgress, SourceResumed, RowMade,
+                 RunStopped, RunFinished, RunFailed>;
 
 // Whoever watches a run. Notices come from the run's thread, one at a time, in order. A notice
 // that throws ends the run with a failure, as any failure inside the run does.

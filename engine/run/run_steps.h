@@ -16,7 +16,7 @@ namespace quorvane {
 CrawlResult crawl_with(PageFetcher& http, RunObserver& observer, const std::stop_token& stop,
                        ScriptCountBook& script_counts, const std::string& school_name,
                        const SourceDefinition& source, LocalDateTime cutoff,
-                       const RunSettings& settings);
+                       const RunSettings& settings, SourceKey key);
 
 // The name an entry's rows and log lines carry: the school; else the host of its first address;
 // else "对象{idx}".

@@ -91,8 +91,9 @@ build_icu() {   # a native build first: its tools make the data library of the W
       CC="$WIN_TRIPLE-gcc-posix" CXX="$WIN_TRIPLE-g++-posix" \
       AR="$WIN_TRIPLE-gcc-ar-posix" RANLIB="$WIN_TRIPLE-gcc-ranlib-posix" >/dev/null; } &&
     make -j"$WIN_JOBS" >/dev/null && make install >/dev/null)
-  # `make install` puts a stub in place of the data library: copy the real one.
-  cp "$src/../win/lib/libsicudt.a" "$prefix/lib/libsicudt.a"
+  # `make install` puts a stub in place of the data library: copy the real one, which the
+  # static data packaging names without the usual "lib" prefix.
+  cp "$src/../win/lib/sicudt.a" "$prefix/lib/libsicudt.a"
   licence icu "$src/../LICENSE"
 }
 

@@ -1,6 +1,7 @@
 // The queued run channel: order of both queues across threads, log line stamps, the folder text,
 // the notices it turns into lines and events.
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <atomic>
 #include <string>
@@ -74,10 +75,10 @@ TEST(QueuedRunChannel, NoticesBecomeLinesAndEvents) {
   QueuedRunChannel channel("out", &fixed_clock);
   ArticleRecord record;
   record.article_title = "第一篇";
-  channel.notify(RunStarted{2});
-  channel.notify(ArticleRead{"https://a.edu.cn/1.htm"});
-  channel.notify(RowMade{record});
-  channel.notify(RunFinished{"out/a.xlsx"});
+  channel.notify(RunStarted{2, {}});
+  channel.notify(ArticleRead{"https://a.edu.cn/1.htm", {1, 1}});
+  channel.notify(RowMade{record, {1, 1}, 0});
+  channel.notify(RunFinished{"out/a.xlsx", false});
   channel.notify(RunFailed{"磁盘已满"});
 
   EXPECT_EQ(channel.log_queue.take_all(),
@@ -90,6 +91,58 @@ TEST(QueuedRunChannel, NoticesBecomeLinesAndEvents) {
   EXPECT_EQ(events[1].text, "out/a.xlsx");
   EXPECT_EQ(events[2].kind, RunEventKind::error);
   EXPECT_EQ(events[2].text, "磁盘已满");
+}
+
+// A resumed run's earlier records become rows of the table after their one log line; a stopped
+// run's file arrives as "done" marked stopped; the progress follows every notice.
+TEST(QueuedRunChannel, ResumedSourcesStoppedRunsAndProgress) {
+  QueuedRunChannel channel("out", &fixed_clock);
+  ArticleRecord first, second;
+  first.article_title = "旧一";
+  second.article_title = "旧二";
+  const SourceDefinition source{"官网", "学校A", "https://a.edu.cn/", {"a.edu.cn"}};
+  channel.notify(RunStarted{3, {}});
+  channel.notify(EntryStarted{1, 3, "学校A"});
+  channel.notify(SourceResumed{source, {1, 1}, {first, second}});
+  channel.notify(EntryStarted{2, 3, "学校B"});
+  channel.notify(SourceLocked{source, {2, 1}});
+  channel.notify(PageScanned{"https://a.edu.cn/", {2, 1}});
+  channel.notify(ArticleRead{"https://a.edu.cn/1.htm", {2, 1}});
+  channel.notify(ArticleFailed{"https://a.edu.cn/2.htm", "超时", {2, 1}});
+
+  const RunProgress progress = channel.progress();
+  EXPECT_EQ(progress.entry_index, 2u);
+  EXPECT_EQ(progress.entry_count, 3u);
+  EXPECT_EQ(progress.entry_name, "学校B");
+  EXPECT_EQ(progress.entries_done, 1u);
+  EXPECT_EQ(progress.rows, 2u);
+  ASSERT_EQ(progress.sources.size(), 1u);
+  EXPECT_EQ(progress.sources[0].pages, 1u);
+  EXPECT_EQ(progress.sources[0].articles, 2u);
+
+  channel.notify(RunStopped{2});
+  channel.notify(RunFinished{"out/b.xlsx", true});
+  EXPECT_TRUE(channel.progress().sources.empty());
+  EXPECT_EQ(channel.progress().entries_done, 1u);  // a stopped run did not finish its entry
+  const std::vector<std::string> lines = channel.log_queue.take_all();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "[09:05:03] 沿用上次结果：官网 | 学校A | https://a.edu.cn/ | 2 条"),
+            lines.end());
+  EXPECT_EQ(lines.back(), "[09:05:03] 采集已停止，已得 2 条记录，照常写出文件。");
+  const std::vector<RunEvent> events = channel.result_queue.take_all();
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].record, first);
+  EXPECT_EQ(events[1].record, second);
+  EXPECT_EQ(events[2].kind, RunEventKind::done);
+  EXPECT_TRUE(events[2].stopped);
+}
+
+TEST(ProgressText, ElapsedTimeInMinutesThenHours) {
+  using std::chrono::seconds;
+  EXPECT_EQ(elapsed_text(seconds(0)), "00:00");
+  EXPECT_EQ(elapsed_text(seconds(754)), "12:34");
+  EXPECT_EQ(elapsed_text(seconds(3600 + 62)), "1:01:02");
+  EXPECT_EQ(elapsed_text(seconds(-5)), "00:00");
 }
 
 TEST(EventQueue, TakeFromAnEmptyQueueGivesNothingAtOnce) {

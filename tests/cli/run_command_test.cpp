@@ -35,6 +35,7 @@ using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::MatchesRegex;
+using ::testing::Not;
 using ::testing::SizeIs;
 
 const std::string READ_WORKBOOK = QUORVANE_TEST_DATA "/run/read_workbook.py";
@@ -312,17 +313,25 @@ TEST_F(CliRunTest, ExactRulesFlagReadsArticlesByTheFixedPageRules) {
   EXPECT_THAT(titles(exact), ::testing::ElementsAre("通知公告"));
 }
 
+// The output folder is tested when the run starts: one that cannot be made fails the run with
+// the writer's message in under a second, before the first fetch (it used to fail only after the
+// whole collection).
 TEST_F(CliRunTest, FailedRunExitsOneWithoutAPath) {
   const fs::path blocker = *dir_ / "not-a-folder";
   std::ofstream(blocker) << "x";
+  const size_t requests_before = https_->requests().size();
+  const auto start = std::chrono::steady_clock::now();
 
   const CommandResult result = run(with({"--out", (blocker / "sub").string()}, network_options()),
-                                   "学校Z https://nowhere.edu.cn/\n");
+                                   "学校Z https://www.alpha.edu.cn/\n");
 
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_THAT(result.out, IsEmpty());
-  EXPECT_THAT(result.err, HasSubstr("run failed: "));
-  EXPECT_THAT(result.err, HasSubstr("完成入口：官网 | 命中 1 条"));
+  EXPECT_THAT(result.err,
+              HasSubstr("run failed: 无法创建输出文件夹“" + (blocker / "sub").string()));
+  EXPECT_THAT(result.err, Not(HasSubstr("开始采集")));
+  EXPECT_EQ(https_->requests().size(), requests_before);
 }
 
 TEST_F(CliRunTest, DaysBeyondTheCalendarExitsOneBeforeAnyLogLine) {

@@ -262,12 +262,17 @@ TEST_F(WorkerCollectTest, FailureEscapingTheFirstSourceEndsTheRunWithOneError) {
   EXPECT_FALSE(folder_has_files());
 }
 
+// The folder is tested when the run starts; one that breaks during the run fails the write at the
+// end, after the rows.
 TEST_F(WorkerCollectTest, WriteFailureIsAnErrorAfterTheRows) {
   fs::create_directories(out_dir);
   const fs::path blocker = out_dir / "a-file";
-  std::ofstream(blocker) << "not a folder";
   env.channel.set_output_dir((blocker / "sub").string());
   env.fetcher.failures[A] = "超时";
+  env.fetcher.on_request = [&](const std::string&) {
+    fs::remove_all(blocker);
+    std::ofstream(blocker) << "not a folder";
+  };
 
   env.run({{"学校A", {A}}}, {30, 80, 12});
 

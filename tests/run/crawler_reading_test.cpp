@@ -98,7 +98,8 @@ TEST_P(CrawlerReadingTest, AYearAfterAnEmptyCountIsNoCount) {
   env.fetcher.pages[START] = list_page({{art(1), "关于公布2021年评审结果的通知"}});
   env.fetcher.pages[art(1)] =
       "<html><body><h1>关于公布2021年评审结果的通知</h1><div class=\"info\">发布时间：2025-06-20 "
-      "浏览次数：<span id=\"clicks\"></span></div><p>2021年度评审结果已公示，详见附件。</p></body></html>";
+      "浏览次数：<span "
+      "id=\"clicks\"></span></div><p>2021年度评审结果已公示，详见附件。</p></body></html>";
 
   const std::vector<ArticleRecord> records = crawl();
 

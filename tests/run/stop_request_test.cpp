@@ -86,7 +86,8 @@ TEST_F(StopRequestTest, StopBeforeTheRunFetchesNothing) {
   EXPECT_EQ(result.end, RunEnd::stopped);
   EXPECT_THAT(env.fetcher.requests, IsEmpty());
   EXPECT_THAT(result.records, IsEmpty());
-  EXPECT_THAT(env.messages(), ElementsAre("开始采集，共 2 条输入。"));
+  EXPECT_THAT(env.messages(),
+              ElementsAre("开始采集，共 2 条输入。", "采集已停止，已得 0 条记录，照常写出文件。"));
 }
 
 TEST_F(StopRequestTest, StopDuringASearchSendsNoSecondSearchAndMakesNoPlaceholder) {

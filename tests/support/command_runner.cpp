@@ -1,6 +1,8 @@
 #include "command_runner.h"
 
+#include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,10 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
+
+#ifndef _WIN32
+extern char** environ;
 #endif
 
 namespace quorvane::testing {
@@ -40,15 +46,23 @@ fs::path scratch_file(const char* kind) {
                                       std::to_string(counter++) + "_" + kind);
 }
 
-// The command must reach the test's own servers directly, whatever proxy the machine names.
-void forget_proxies() {
-  for (const char* name : PROXY_VARIABLES) {
+void set_variable(const char* name, const std::string& value) {
 #ifdef _WIN32
-    _putenv_s(name, "");
+  _putenv_s(name, value.c_str());
 #else
+  if (value.empty()) {
     unsetenv(name);
-#endif
+  } else {
+    setenv(name, value.c_str(), 1);
   }
+#endif
+}
+
+// The command must reach the test's own servers directly, whatever proxy the machine names, and
+// keep its default journal in the tests' data folder, never in the user's own.
+void prepare_environment() {
+  for (const char* name : PROXY_VARIABLES) set_variable(name, "");
+  set_variable("XDG_DATA_HOME", path_to_utf8(cli_data_home()));
 }
 
 #ifdef _WIN32
@@ -152,6 +166,12 @@ std::string without_carriage_returns(std::string text) {
 
 }  // namespace
 
+fs::path cli_data_home() {
+  static const fs::path home =
+      fs::temp_directory_path() / ("quorvane_cli_data_" + std::to_string(process_id()));
+  return home;
+}
+
 std::string cli_path() {
 #ifdef _WIN32
   return QUORVANE_BINARY_DIR "/cli/quorvane-cli.exe";
@@ -163,7 +183,7 @@ std::string cli_path() {
 CommandResult run_cli(const std::vector<std::string>& arguments, const std::string& input) {
   const fs::path in = scratch_file("in"), out = scratch_file("out"), err = scratch_file("err");
   std::ofstream(in, std::ios::binary) << input;
-  forget_proxies();
+  prepare_environment();
   CommandResult result{run_and_wait(path_from_utf8(cli_path()), arguments, in, out, err),
                        without_carriage_returns(read_file(out)),
                        without_carriage_returns(read_file(err))};
@@ -173,5 +193,97 @@ CommandResult run_cli(const std::vector<std::string>& arguments, const std::stri
   fs::remove(err, ignored);
   return result;
 }
+
+#ifndef _WIN32
+
+RunningCommand::RunningCommand(const std::vector<std::string>& arguments, const std::string& input)
+    : in_(scratch_file("in")), out_(scratch_file("out")), err_(scratch_file("err")) {
+  std::ofstream(in_, std::ios::binary) << input;
+  const std::string program = cli_path();
+  std::vector<std::string> argv_text{program};
+  argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
+  // Everything the child needs is made before fork: the test's server threads may hold the
+  // allocator's lock at that moment, so the child only opens, duplicates and executes.
+  std::vector<std::string> environment_text;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string entry = *variable;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool dropped = name == "XDG_DATA_HOME";
+    for (const char* proxy : PROXY_VARIABLES) dropped = dropped || name == proxy;
+    if (!dropped) environment_text.push_back(entry);
+  }
+  environment_text.push_back("XDG_DATA_HOME=" + cli_data_home().string());
+  std::vector<char*> argv, envp;
+  for (std::string& text : argv_text) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  for (std::string& text : environment_text) envp.push_back(text.data());
+  envp.push_back(nullptr);
+  const std::string in_path = in_.string(), out_path = out_.string(), err_path = err_.string();
+
+  pid_ = fork();
+  if (pid_ != 0) return;
+  const int in = open(in_path.c_str(), O_RDONLY);
+  const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  dup2(in, 0);
+  dup2(out, 1);
+  dup2(err, 2);
+  execve(program.c_str(), argv.data(), envp.data());
+  _exit(127);
+}
+
+RunningCommand::~RunningCommand() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  std::error_code ignored;
+  fs::remove(in_, ignored);
+  fs::remove(out_, ignored);
+  fs::remove(err_, ignored);
+}
+
+bool RunningCommand::wait_for_out_lines(std::size_t count, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::string text = out();
+    if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= count) {
+      return true;
+    }
+    usleep(20'000);
+  }
+  return false;
+}
+
+bool RunningCommand::wait_for_err(const std::string& text, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (err().find(text) != std::string::npos) return true;
+    usleep(20'000);
+  }
+  return false;
+}
+
+std::string RunningCommand::out() const {
+  return read_file(out_);
+}
+
+std::string RunningCommand::err() const {
+  return read_file(err_);
+}
+
+void RunningCommand::send(int signal_number) {
+  if (pid_ > 0) kill(pid_, signal_number);
+}
+
+CommandResult RunningCommand::wait() {
+  int status = 0;
+  if (pid_ > 0) waitpid(pid_, &status, 0);
+  pid_ = -1;
+  signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out(), err()};
+}
+
+#endif
 
 }  // namespace quorvane::testing

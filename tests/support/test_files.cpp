@@ -1,5 +1,9 @@
 #include "test_files.h"
 
+#include <unistd.h>
+
+#include <atomic>
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -19,6 +23,19 @@ std::string read_file(const std::filesystem::path& path) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+ScratchFolder::ScratchFolder() {
+  static std::atomic<int> counter{0};
+  path_ = std::filesystem::temp_directory_path() /
+          ("quorvane_scratch_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;  // a folder left behind in the temp folder is harmless
+  std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace quorvane::testing

@@ -13,4 +13,19 @@ std::string read_test_file(const std::string& relative_path);
 // The bytes of any file; "" when it cannot be read.
 std::string read_file(const std::filesystem::path& path);
 
+// A fresh empty folder under the system temp folder, removed with everything in it by the
+// destructor.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 }  // namespace quorvane::testing

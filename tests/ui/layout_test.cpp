@@ -63,17 +63,15 @@ TEST_F(WindowTest, LabelsHintAndNote) {
 }
 
 TEST_F(WindowTest, ButtonsInTheirRows) {
-  const std::pair<const char*, const char*> placed[] = {{"选择目录", "lf_params"},
-                                                        {"打开目录", "lf_params"},
-                                                        {"开始采集", "lf_action"},
-                                                        {"导出当前结果", "lf_action"},
-                                                        {"清空结果", "lf_action"}};
+  const std::pair<const char*, const char*> placed[] = {
+      {"选择目录", "lf_params"}, {"打开目录", "lf_params"},     {"开始采集", "lf_action"},
+      {"停止采集", "lf_action"}, {"导出当前结果", "lf_action"}, {"清空结果", "lf_action"}};
   for (const auto& [text, frame] : placed) {
     QPushButton* found = button(QString::fromUtf8(text));
     ASSERT_NE(found, nullptr) << text;
     EXPECT_EQ(found->parentWidget()->objectName(), QLatin1String(frame)) << text;
   }
-  EXPECT_EQ(root.findChildren<QPushButton*>().size(), 5);
+  EXPECT_EQ(root.findChildren<QPushButton*>().size(), 6);
 }
 
 TEST_F(WindowTest, TableColumnsIdsHeadingsWidthsAndLeftAlignedCells) {

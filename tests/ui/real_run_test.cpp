@@ -5,6 +5,7 @@
 #include <QTableView>
 
 #include "fixture_site.h"
+#include "journal/journal.h"
 #include "window_fixture.h"
 
 namespace quorvane::testing {
@@ -72,6 +73,51 @@ TEST_F(RealRunTest, RowsArriveAsTheRunGoesAndTheFileGoesToTheFolderShownAtTheEnd
   EXPECT_TRUE(fs::is_regular_file(written));
   EXPECT_EQ(fs::canonical(written.parent_path()), fs::canonical(folder_at_end.path()));
   EXPECT_TRUE(fs::is_empty(folder_at_start.path()));
+}
+
+// "停止采集" during a real run: the fetch in progress ends, the rows so far are written to a file
+// like a finished run's, the journal has them, and the window is idle again.
+TEST(RealRunStopTest, StopWritesTheRowsSoFarAndTheWindowReturnsToIdle) {
+  FixtureSite first("甲校");
+  FixtureSite second("乙校");
+  second.hold();
+  TempFolder output;
+  TempFolder data;
+  const fs::path journal_file = fs::path(data.path()) / "journal.sqlite3";
+  QWidget root;
+  SchoolMonitorApp app(&root, start_run_thread, journal_file);
+  app.output_dir_var().set(output.qpath());
+  app.txt_entries()->setPlainText(QString::fromStdString("甲学校 " + first.home("127.0.0.1") +
+                                                         "\n乙学校 " + second.home("localhost")));
+  QPushButton* stop = nullptr;
+  for (QPushButton* button : root.findChildren<QPushButton*>()) {
+    if (button->text() == QStringLiteral("停止采集")) stop = button;
+  }
+  ASSERT_NE(stop, nullptr);
+  BoxCloser closer;
+  app.start_collect();
+  ASSERT_TRUE(wait_until([&] { return app.records().size() == 4; }, 60000))
+      << app.txt_log()->toPlainText().toStdString();
+  ASSERT_TRUE(wait_until([&] { return second.requests() == 1; }, 10000));
+
+  stop->click();
+  second.release();
+  ASSERT_TRUE(wait_until([&] { return !app.running(); }, 60000))
+      << app.txt_log()->toPlainText().toStdString();
+
+  ASSERT_EQ(closer.boxes().size(), 1u);
+  EXPECT_EQ(closer.boxes()[0].title, QStringLiteral("已停止"));
+  const QString expected_start = QStringLiteral("采集已停止，共 4 条记录。\n\n文件：");
+  ASSERT_TRUE(closer.boxes()[0].text.startsWith(expected_start))
+      << closer.boxes()[0].text.toStdString();
+  EXPECT_TRUE(fs::is_regular_file(closer.boxes()[0].text.mid(expected_start.size()).toStdString()));
+  EXPECT_TRUE(app.txt_log()->toPlainText().contains(
+      QStringLiteral("采集已停止，已得 4 条记录，照常写出文件。")));
+  EXPECT_FALSE(stop->isEnabled());
+  EXPECT_EQ(second.requests(), 1);
+  Journal journal(journal_file);
+  EXPECT_EQ(journal.records(1).size(), 4u);
+  EXPECT_EQ(journal.find_run(1)->state, JournalRunState::written);
 }
 
 }  // namespace

@@ -54,12 +54,12 @@ bool wait_until(const std::function<bool()>& done, int timeout_ms) {
 }
 
 RunStarter FakeRuns::starter() {
-  return [this](PageFetcher& run_http, QueuedRunChannel& run_channel,
-                std::vector<InputEntry> entries, RunSettings settings) {
+  return [this](PageFetcher& run_http, QueuedRunChannel& run_channel, WindowRun run) {
     http = &run_http;
     channel = &run_channel;
-    calls.push_back({std::move(entries), settings.days, settings.max_articles, settings.max_pages,
-                     settings.script_counts});
+    calls.push_back({std::move(run.entries), run.settings.days, run.settings.max_articles,
+                     run.settings.max_pages, run.stop, run.journal_file, run.resume_run,
+                     run.settings.script_counts});
   };
 }
 

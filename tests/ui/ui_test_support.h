@@ -2,7 +2,10 @@
 // open, waiting on the event loop, a stand-in run starter, and a catcher for opened folders.
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -66,6 +69,9 @@ struct FakeRuns {
     long long days = 0;
     long long max_articles = 0;
     long long max_pages = 0;
+    std::stop_token stop;
+    std::filesystem::path journal_file;
+    std::optional<long long> resume_run;
     bool script_counts = false;
   };
   std::vector<Call> calls;

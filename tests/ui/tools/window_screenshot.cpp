@@ -1,5 +1,6 @@
-// Takes two pictures of the window, before and after a run against two loopback school sites:
-//   ui_window_screenshot BEFORE.png AFTER.png
+// Takes pictures of the window before and after a run against two loopback school sites, and,
+// when a third file is named, during it (the second site holds its pages meanwhile):
+//   ui_window_screenshot BEFORE.png AFTER.png [DURING.png]
 // Meant for a virtual display with a CJK font installed:
 //   xvfb-run -a -s "-screen 0 1400x900x24" ui_window_screenshot before.png after.png
 #include <cstdio>
@@ -18,8 +19,8 @@ using namespace quorvane;
 using namespace quorvane::testing;
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: ui_window_screenshot BEFORE.png AFTER.png\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: ui_window_screenshot BEFORE.png AFTER.png [DURING.png]\n");
     return 2;
   }
   QApplication application(argc, argv);
@@ -41,7 +42,18 @@ int main(int argc, char** argv) {
   }
 
   BoxCloser closer;
+  if (argc == 4) second.hold();
   app.start_collect();
+  if (argc == 4) {
+    // The first school's rows are in and the second school's first page is being fetched.
+    wait_until([&] { return second.requests() > 0; }, 60000);
+    wait_until([] { return false; }, 1500);
+    if (!root.grab().save(QString::fromLocal8Bit(argv[3]))) {
+      std::fprintf(stderr, "ui_window_screenshot: cannot write %s\n", argv[3]);
+      return 1;
+    }
+    second.release();
+  }
   if (!wait_until([&] { return !app.running(); }, 120000)) {
     std::fprintf(stderr, "ui_window_screenshot: the run did not end within two minutes\n");
     return 1;

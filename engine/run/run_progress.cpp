@@ -1,0 +1,101 @@
+#include "engine/run/run_progress.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace quorvane {
+
+SourceInFlight* ProgressTracker::source(SourceKey key) {
+  for (SourceInFlight& item : progress_.sources) {
+    if (item.key == key) return &item;
+  }
+  return nullptr;
+}
+
+void ProgressTracker::entry_over(std::size_t index) {
+  progress_.entries_done = std::max(progress_.entries_done, index);
+}
+
+void ProgressTracker::entry_begun(std::size_t index, std::size_t count, const std::string& name) {
+  // Entries are begun in order: every earlier one is over. In a parallel run an entry's opening
+  // notice may come after a later entry's progress; the latest entry stays shown.
+  entry_over(index - 1);
+  if (index < progress_.entry_index) return;
+  progress_.entry_index = index;
+  progress_.entry_count = count;
+  progress_.entry_name = name;
+}
+
+void ProgressTracker::source_moved(const SourceProgress& live) {
+  entry_begun(live.entry_index, live.entry_count, live.display_name);
+  if (live.finished) {
+    over_.insert(live.key);
+    std::erase_if(progress_.sources, [&](const SourceInFlight& s) { return s.key == live.key; });
+    return;
+  }
+  if (over_.contains(live.key)) return;
+  SourceInFlight* s = source(live.key);
+  if (s == nullptr) {
+    progress_.sources.push_back({live.key, live.source.type, live.source.name, 0, 0});
+    s = &progress_.sources.back();
+  }
+  s->pages = static_cast<std::size_t>(live.pages);
+  s->articles = static_cast<std::size_t>(live.articles);
+}
+
+void ProgressTracker::update(const RunNotice& notice, Clock::time_point now) {
+  RunProgress& p = progress_;
+  if (const auto* run = std::get_if<RunStarted>(&notice)) {
+    p = RunProgress{};
+    over_.clear();
+    p.started = true;
+    p.entry_count = run->entry_count;
+    p.started_at = now;
+  } else if (const auto* entry = std::get_if<EntryStarted>(&notice)) {
+    entry_begun(entry->index, entry->count, entry->display_name);
+  } else if (const auto* live = std::get_if<SourceProgress>(&notice)) {
+    source_moved(*live);
+  } else if (const auto* locked = std::get_if<SourceLocked>(&notice)) {
+    if (!over_.contains(locked->key) && source(locked->key) == nullptr) {
+      p.sources.push_back({locked->key, locked->source.type, locked->source.name, 0, 0});
+    }
+  } else if (const auto* scanned = std::get_if<PageScanned>(&notice)) {
+    if (SourceInFlight* s = source(scanned->key)) ++s->pages;
+  } else if (const auto* failed = std::get_if<PageFailed>(&notice)) {
+    if (SourceInFlight* s = source(failed->key)) ++s->pages;
+  } else if (const auto* read = std::get_if<ArticleRead>(&notice)) {
+    if (SourceInFlight* s = source(read->key)) ++s->articles;
+  } else if (const auto* article_failed = std::get_if<ArticleFailed>(&notice)) {
+    if (SourceInFlight* s = source(article_failed->key)) ++s->articles;
+  } else if (const auto* finished = std::get_if<SourceFinished>(&notice)) {
+    over_.insert(finished->key);
+    std::erase_if(p.sources, [&](const SourceInFlight& s) { return s.key == finished->key; });
+  } else if (const auto* resumed = std::get_if<SourceResumed>(&notice)) {
+    p.rows += resumed->records.size();
+  } else if (std::holds_alternative<RowMade>(notice)) {
+    ++p.rows;
+  } else if (std::holds_alternative<RunStopped>(notice)) {
+    p.sources.clear();
+  } else if (const auto* done = std::get_if<RunFinished>(&notice)) {
+    p.sources.clear();
+    // Only a completed run has every entry over; a stopped one keeps its count.
+    if (!done->stopped) entry_over(p.entry_count);
+  } else if (std::holds_alternative<RunFailed>(notice)) {
+    p.sources.clear();
+  }
+}
+
+std::string elapsed_text(std::chrono::steady_clock::duration elapsed) {
+  const long long total = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
+  const long long seconds = total < 0 ? 0 : total;
+  char text[32];
+  if (seconds >= 3600) {
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
+                  seconds % 60);
+  } else {
+    std::snprintf(text, sizeof text, "%02lld:%02lld", seconds / 60, seconds % 60);
+  }
+  return text;
+}
+
+}  // namespace quorvane

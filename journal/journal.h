@@ -1,0 +1,100 @@
+// The run journal: one SQLite file (WAL mode) that holds every run's entries, settings, settled
+// sources and records as they are made, so that a crash loses nothing a user has seen, a run
+// that did not finish can be resumed, and later runs can be compared with earlier ones (every
+// record is keyed by run, entry, source and ordinal; the schema is versioned in user_version
+// and upgraded in place by later versions).
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/input_entries.h"
+#include "engine/core/local_clock.h"
+#include "engine/core/records.h"
+#include "engine/run/resume_plan.h"
+#include "engine/run/run_notice.h"
+#include "engine/run/run_settings.h"
+#include "journal/sqlite_db.h"
+
+namespace quorvane {
+
+// The schema this version writes; files of an older version are upgraded when opened.
+inline constexpr int JOURNAL_SCHEMA_VERSION = 1;
+// Marks the file as this program's journal (SQLite's application_id): "QRVJ".
+inline constexpr long long JOURNAL_APPLICATION_ID = 0x5152564A;
+
+enum class JournalRunState {
+  active,     // being collected, or the process died during it: it can be resumed
+  written,    // collected (completely or until a stop) and written to its file
+  unwritten,  // collected, but its file could not be written: its records wait for an export
+  failed,     // a failure ended the collection
+  discarded,  // the user gave it up
+};
+
+struct JournalRun {
+  long long id = 0;
+  JournalRunState state = JournalRunState::active;
+  LocalDateTime started_at{};  // the local moment the run's cut-off is counted from
+  RunSettings settings;
+  std::string output_folder;  // the folder text when the run started
+  std::string end_text;       // the written file, or why the run failed
+  std::vector<InputEntry> entries;
+  std::size_t record_count = 0;
+};
+
+class Journal {
+ public:
+  // Opens the journal, creating the file (and its folder) when missing. Throws JournalError
+  // with a message a user can act on for a file that is not a journal of this program, is
+  // damaged or comes from a newer version; such a file is left exactly as it was.
+  explicit Journal(const std::filesystem::path& file);
+  ~Journal();
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
+
+  const std::filesystem::path& file() const { return file_; }
+
+  // A new active run; returns its id.
+  long long begin_run(const std::vector<InputEntry>& entries, const RunSettings& settings,
+                      const std::string& output_folder, LocalDateTime started_at);
+  void set_started_at(long long run, LocalDateTime started_at);
+  // The entry's sources as settled (none: the entry has no source).
+  void settle_entry(long long run, std::size_t entry, const std::vector<SourceDefinition>& sources);
+  // One record; `last` marks its source finished in the same transaction.
+  void add_record(long long run, SourceKey key, std::size_t ordinal, const ArticleRecord& record,
+                  bool last);
+  // A finished source's records, in order, in one transaction that also marks it finished.
+  void add_finished_source(long long run, SourceKey key, const std::vector<RowMade>& rows);
+  void end_run(long long run, JournalRunState state, const std::string& text);
+
+  std::optional<JournalRun> find_run(long long run);
+  // The latest run still active or unwritten: the one to offer to resume or export.
+  std::optional<JournalRun> last_unfinished_run();
+  // Every record of the run in the order of an uninterrupted run: entry, source, ordinal.
+  std::vector<ArticleRecord> records(long long run);
+  // What the run finished, for resuming it. Records of sources that were not finished are
+  // removed first: a resumed run crawls those sources again.
+  ResumePlan resume_plan(long long run);
+
+ private:
+  void open_checked();
+  void create_schema();
+  void prepare_statements();
+  void insert_record(long long run, SourceKey key, std::size_t ordinal,
+                     const ArticleRecord& record);
+  void mark_finished(long long run, SourceKey key);
+
+  std::filesystem::path file_;
+  std::unique_ptr<SqliteDatabase> db_;
+  struct Statements;
+  std::unique_ptr<Statements> statements_;
+};
+
+// The state's name as stored in the file.
+std::string_view state_name(JournalRunState state);
+
+}  // namespace quorvane

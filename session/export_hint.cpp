@@ -1,0 +1,18 @@
+#include "session/export_hint.h"
+
+#include "engine/platform/utf8_path.h"
+
+namespace quorvane {
+
+std::string export_hint(const std::filesystem::path& journal_file, long long run,
+                        std::size_t record_count) {
+  const std::string file = path_to_utf8(journal_file);
+  const std::string id = std::to_string(run);
+  return "本次采集的 " + std::to_string(record_count) + " 条记录已保存在采集日志“" + file +
+         "”中（运行编号 " + id +
+         "）。导出方法：下次打开本程序时选择“导出已有结果”，或运行 quorvane-cli export --journal "
+         "\"" +
+         file + "\" --run " + id + " --out 另一个文件夹";
+}
+
+}  // namespace quorvane

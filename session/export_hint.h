@@ -1,0 +1,15 @@
+// Telling the user how to get at records that are in the journal but in no file.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace quorvane {
+
+// The sentence that follows a failed write: where the records are and the two ways to export
+// them (the window's offer at its next start, or the command).
+std::string export_hint(const std::filesystem::path& journal_file, long long run,
+                        std::size_t record_count);
+
+}  // namespace quorvane

@@ -1,0 +1,21 @@
+// What can be done with a run that the journal holds but no file does: export its records, or
+// give it up.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace quorvane {
+
+// Writes every record of journal run `run`, in the order of an uninterrupted run, into the folder
+// (write_output's rules), marks the run written and returns the file's path. Throws
+// std::runtime_error with a message a user can act on (no such run, a journal that cannot be
+// opened, a file that cannot be written).
+std::string export_journal_run(const std::filesystem::path& journal_file, long long run,
+                               const std::string& folder_text);
+
+// Marks journal run `run` as given up: it is offered neither for resuming nor for export again.
+// Its records stay in the journal.
+void discard_journal_run(const std::filesystem::path& journal_file, long long run);
+
+}  // namespace quorvane

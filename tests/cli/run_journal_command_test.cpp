@@ -1,0 +1,174 @@
+// The command over a long run: killed with SIGKILL in the middle, every row it printed is in the
+// journal and `run --resume` finishes with the workbook of an uninterrupted run; Ctrl-C stops
+// after the fetch in progress and writes the rows so far, a second Ctrl-C quits at once; the
+// journal's records can be exported.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include "command_runner.h"
+#include "fixture_site.h"
+#include "journal/journal.h"
+#include "test_files.h"
+
+namespace quorvane::testing {
+namespace {
+
+using ::testing::HasSubstr;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string READ_WORKBOOK = QUORVANE_TEST_DATA "/run/read_workbook.py";
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The article addresses of the JSON rows printed by --rows.
+std::vector<std::string> printed_addresses(const std::string& out) {
+  std::vector<std::string> addresses;
+  const std::regex address("\"article_url\":\"([^\"]*)\"");
+  for (const std::string& line : lines_of(out)) {
+    std::smatch found;
+    if (std::regex_search(line, found, address)) addresses.push_back(found[1]);
+  }
+  return addresses;
+}
+
+// The workbook's sheet names and detail rows, as an independent reader sees them.
+std::string workbook_listing(const fs::path& workbook) {
+  const fs::path listing = workbook.string() + ".txt";
+  const std::string command = "/usr/bin/python3 '" + READ_WORKBOOK + "' '" + workbook.string() +
+                              "' > '" + listing.string() + "'";
+  if (std::system(command.c_str()) != 0) return "<unreadable workbook " + workbook.string() + ">";
+  return read_file(listing);
+}
+
+class CliJournalTest : public ::testing::Test {
+ protected:
+  std::string input() const {
+    return "甲学校 " + first.home() + "\n乙学校 " + second.home("localhost") + "\n";
+  }
+  std::vector<std::string> run_args(const fs::path& out, const fs::path& journal) const {
+    return {"run", "--rows", "--journal", journal.string(), "--out", out.string()};
+  }
+  // Starts a run that holds at the second school, once the first school's rows are printed.
+  std::unique_ptr<RunningCommand> start_held_run(const fs::path& out, const fs::path& journal) {
+    second.hold();
+    auto command = std::make_unique<RunningCommand>(run_args(out, journal), input());
+    EXPECT_TRUE(command->wait_for_out_lines(4, 60s)) << command->err();
+    // The second site's first page is being fetched (and held) before anything more happens.
+    EXPECT_TRUE(command->wait_for_err("锁定入口：官网 | 乙学校", 10s)) << command->err();
+    return command;
+  }
+
+  FixtureSite first{"甲校"};
+  FixtureSite second{"乙校"};
+  ScratchFolder folder;
+};
+
+TEST_F(CliJournalTest, KilledRunIsInTheJournalAndResumeGivesTheWorkbookOfAnUninterruptedRun) {
+  const fs::path journal = folder / "journal.sqlite3";
+  std::unique_ptr<RunningCommand> killed = start_held_run(folder / "killed", journal);
+  const std::vector<std::string> printed = printed_addresses(killed->out());
+  ASSERT_EQ(printed.size(), 4u) << killed->out();
+  killed->send(SIGKILL);
+  killed->wait();
+  ASSERT_EQ(killed->signal(), SIGKILL);
+
+  {
+    Journal kept(journal);  // opens after the kill
+    const std::optional<JournalRun> run = kept.last_unfinished_run();
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->state, JournalRunState::active);
+    std::set<std::string> journalled;
+    for (const ArticleRecord& record : kept.records(run->id)) journalled.insert(record.article_url);
+    for (const std::string& address : printed) EXPECT_TRUE(journalled.contains(address)) << address;
+  }
+  second.release();
+  const int first_requests = first.requests();
+
+  const CommandResult resumed = run_cli(
+      {"run", "--resume", "--journal", journal.string(), "--out", (folder / "resumed").string()});
+  ASSERT_EQ(resumed.exit_code, 0) << resumed.err;
+  EXPECT_THAT(resumed.err, HasSubstr("沿用上次结果：官网 | 甲学校 | " + first.home() + " | 4 条"));
+  EXPECT_EQ(first.requests(), first_requests);  // the finished school is not fetched again
+  const CommandResult plain =
+      run_cli(run_args(folder / "plain", folder / "plain.sqlite3"), input());
+  ASSERT_EQ(plain.exit_code, 0) << plain.err;
+
+  const std::string resumed_book = workbook_listing(lines_of(resumed.out).back());
+  EXPECT_EQ(resumed_book, workbook_listing(lines_of(plain.out).back()));
+  EXPECT_EQ(lines_of(resumed_book).size(), 2u + 8u);  // sheet names, headers, 4 + 4 rows
+  // Nothing is left to resume.
+  const CommandResult again = run_cli({"run", "--resume", "--journal", journal.string()});
+  EXPECT_EQ(again.exit_code, 1);
+  EXPECT_THAT(again.err, HasSubstr("holds no unfinished run to resume"));
+}
+
+TEST_F(CliJournalTest, CtrlCStopsAfterTheFetchInProgressAndWritesTheRowsSoFar) {
+  const fs::path journal = folder / "journal.sqlite3";
+  std::unique_ptr<RunningCommand> command = start_held_run(folder / "out", journal);
+  command->send(SIGINT);
+  ASSERT_TRUE(command->wait_for_err("stopping after the fetch in progress", 10s));
+  second.release();
+  const CommandResult result = command->wait();
+
+  EXPECT_EQ(result.exit_code, 3) << result.err;
+  EXPECT_THAT(result.err, HasSubstr("采集已停止，已得 4 条记录，照常写出文件。"));
+  const std::vector<std::string> out = lines_of(result.out);
+  ASSERT_EQ(out.size(), 5u) << result.out;
+  const fs::path workbook = out.back();
+  ASSERT_TRUE(fs::is_regular_file(workbook));
+  EXPECT_EQ(lines_of(workbook_listing(workbook)).size(), 2u + 4u);
+  EXPECT_EQ(second.requests(), 1);  // the held page, and nothing after it
+  EXPECT_FALSE(Journal(journal).last_unfinished_run());
+}
+
+TEST_F(CliJournalTest, ASecondCtrlCQuitsAtOnceAndTheJournalKeepsTheRunForExport) {
+  const fs::path journal = folder / "journal.sqlite3";
+  std::unique_ptr<RunningCommand> command = start_held_run(folder / "out", journal);
+  command->send(SIGINT);
+  ASSERT_TRUE(command->wait_for_err("stopping after the fetch in progress", 10s));
+  command->send(SIGINT);
+  const CommandResult result = command->wait();  // the site still holds its page
+  second.release();
+  EXPECT_EQ(result.exit_code, 130);
+  EXPECT_FALSE(fs::exists(folder / "out") && !fs::is_empty(folder / "out"));
+
+  const CommandResult exported =
+      run_cli({"export", "--journal", journal.string(), "--out", (folder / "exported").string()});
+  ASSERT_EQ(exported.exit_code, 0) << exported.err;
+  EXPECT_EQ(lines_of(workbook_listing(lines_of(exported.out).back())).size(), 2u + 4u);
+  const CommandResult nothing_left = run_cli({"export", "--journal", journal.string()});
+  EXPECT_EQ(nothing_left.exit_code, 1);
+  EXPECT_THAT(nothing_left.err, HasSubstr("holds no run without a file"));
+}
+
+TEST_F(CliJournalTest, WithoutAJournalOptionTheRunGoesIntoTheUsersDataFolder) {
+  const fs::path default_journal = cli_data_home() / "Quorvane" / "quorvane" / "journal.sqlite3";
+  const CommandResult result =
+      run_cli({"run", "--out", (folder / "out").string()}, "甲学校 " + first.home() + "\n");
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  ASSERT_TRUE(fs::exists(default_journal));
+  Journal journal(default_journal);
+  bool found = false;
+  for (long long id = 1; const std::optional<JournalRun> run = journal.find_run(id); ++id) {
+    found = found || run->end_text == lines_of(result.out).back();
+  }
+  EXPECT_TRUE(found);
+
+  const CommandResult no_journal =
+      run_cli({"run", "--no-journal", "--journal", "x.sqlite3"}, "甲学校 " + first.home() + "\n");
+  EXPECT_EQ(no_journal.exit_code, 2);
+}
+
+}  // namespace
+}  // namespace quorvane::testing
