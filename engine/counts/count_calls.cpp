@@ -269,15 +269,13 @@ CountCall narrowed(const CountCall& call, std::string_view page_address,
   return out;
 }
 
-bool is_counting_endpoint(std::string_view url) {
+bool is_display_endpoint(const CountSystem& system, std::string_view url) {
   std::string segment = safe_unquote(split_uri(url).path);
   segment = segment.substr(segment.find_last_of('/') + 1);
   // Java servlet addresses may carry ";jsessionid=..." after the name.
   segment = ascii_lower(segment.substr(0, segment.find(';')));
-  for (const CountSystem& system : count_systems()) {
-    for (std::string_view endpoint : system.counting_endpoints) {
-      if (segment == endpoint) return true;
-    }
+  for (std::string_view endpoint : system.display_endpoints) {
+    if (segment == endpoint) return true;
   }
   return false;
 }

@@ -43,8 +43,9 @@ std::optional<CountCall> find_count_call(const PageTree& page, std::string_view 
 CountCall narrowed(const CountCall& call, std::string_view page_address,
                    const std::function<bool(const CountSlot&)>& keep);
 
-// True when the address's last path segment is a counting endpoint of a known system: a request
-// there would add a visit.
-bool is_counting_endpoint(std::string_view url);
+// True when the address's last path segment is one of the system's display endpoints (without
+// regard to case, escapes or a ";jsessionid=..." suffix). Every other address is refused: a
+// counting endpoint would add a visit.
+bool is_display_endpoint(const CountSystem& system, std::string_view url);
 
 }  // namespace quorvane

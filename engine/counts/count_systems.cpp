@@ -51,8 +51,8 @@ const std::vector<CountSystem>& table() {
                true,
                ReplyForm::numbers_by_comma},
           },
-          // _addDynClicks and _jsq_ (an image beacon) add a visit.
-          {"addclicktimes.jsp", "datainput.jsp"},
+          // Never the endpoints of _addDynClicks or of _jsq_ (an image beacon): they add a visit.
+          {"dynclicks.jsp", "dynclicksbatch.jsp"},
       },
       {
           // The count's span names its display address; the page's script POSTs to it.
@@ -70,8 +70,9 @@ const std::vector<CountSystem>& table() {
                false,
                ReplyForm::number_unless_zero},
           },
-          // The hidden image that adds a visit.
-          {"_visitcount"},
+          // The address comes from the page: only this name, never the hidden image's endpoint
+          // beside it, which adds a visit.
+          {"_visitcountdisplay"},
       },
   };
   return systems;

@@ -1,7 +1,8 @@
 // The site systems whose article pages fill in their view count with a script after loading:
 // how the page writes its display call, where that call goes and what the reply holds. One entry
-// per system, so a third system is one entry more. Each entry also names the endpoints of the
-// system's counting calls (the ones that add a visit): they are listed only to be refused.
+// per system, so a third system is one entry more. Each entry names the only endpoints a request
+// may go to: the system's counting calls (the ones that add a visit) are never among them, and an
+// address a page names that ends anywhere else is refused.
 #pragma once
 
 #include <span>
@@ -59,8 +60,9 @@ struct CountSystem {
   // a batch call answered it.
   std::string_view single_address;
   std::vector<DisplayCallForm> display_calls;
-  // Last path segments of the system's counting endpoints: never requested.
-  std::vector<std::string_view> counting_endpoints;
+  // Last path segments of the system's display endpoints, in lower case: a display address that
+  // ends in any other segment is never requested.
+  std::vector<std::string_view> display_endpoints;
 };
 
 // The known systems, in the order their calls are looked for.

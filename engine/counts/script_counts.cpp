@@ -24,6 +24,9 @@ std::string origin_of(std::string_view url) {
   return scheme + "://" + authority;
 }
 
+// Also the answer for a counting endpoint that a page names as its display address.
+constexpr const char* REFUSED_ENDPOINT = "不是浏览量显示接口，拒绝请求（计数接口会增加访问量）";
+
 bool same_origin(std::string_view a, std::string_view b) {
   const std::string origin = origin_of(a);
   return !origin.empty() && origin == origin_of(b);
@@ -51,8 +54,8 @@ ScriptCount ScriptCountReader::ask(
     const CountCall& call, const std::string& article_address,
     std::unordered_map<std::string, ScriptCountBook::Entry>& learned) {
   ScriptCount out;
-  if (is_counting_endpoint(call.url)) {
-    out.problem = "拒绝请求计数接口（会增加访问量）";
+  if (!is_display_endpoint(*call.system, call.url)) {
+    out.problem = REFUSED_ENDPOINT;
   } else if (!same_origin(call.url, article_address)) {
     out.problem = "显示接口不在文章所在站点，不请求";
   } else {

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "engine/counts/count_calls.h"
 #include "engine/fetch/body_decoder.h"
 #include "test_files.h"
@@ -169,21 +171,38 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST(CountingEndpoints, AreRecognisedHoweverWrittenAndDisplayEndpointsAreNot) {
-  for (const char* url :
-       {"https://a.edu.cn/system/resource/code/news/click/addclicktimes.jsp?wbnewsid=1",
-        "https://a.edu.cn/system/resource/code/datainput.jsp?owner=1&e=1",
-        "https://a.edu.cn/_visitcount?siteId=577&type=3&articleId=1",
-        "https://a.edu.cn/SYSTEM/ADDCLICKTIMES.JSP", "https://a.edu.cn/x/%61ddclicktimes.jsp",
-        "https://a.edu.cn/x/addclicktimes.jsp;jsessionid=AB12"}) {
-    EXPECT_TRUE(is_counting_endpoint(url)) << url;
-  }
-  for (const char* url :
-       {"https://a.edu.cn/system/resource/code/news/click/dynclicks.jsp?clickid=1",
-        "https://a.edu.cn/system/resource/code/news/click/dynclicksbatch.jsp?clickids=1,2",
-        "https://a.edu.cn/_visitcountdisplay?siteId=577&type=3&articleId=1",
-        "https://a.edu.cn/info/1/addclicktimes.jsp.htm"}) {
-    EXPECT_FALSE(is_counting_endpoint(url)) << url;
+// Only a system's own display endpoints may be asked, however the address writes them; the
+// counting endpoints (which add a visit) never pass, for either system, in any spelling.
+struct EndpointCase {
+  const char* url;
+  bool dynclicks;      // may be asked as the first system's display call
+  bool visit_display;  // may be asked as the second system's display call
+};
+
+TEST(DisplayEndpoints, OnlyASystemsOwnDisplayEndpointsPassAndCountingEndpointsNever) {
+  const std::span<const CountSystem> systems = count_systems();
+  ASSERT_EQ(systems.size(), 2u);
+  const EndpointCase cases[] = {
+      {"https://a.edu.cn/system/resource/code/news/click/addclicktimes.jsp?wbnewsid=1", false,
+       false},
+      {"https://a.edu.cn/system/resource/code/datainput.jsp?owner=1&e=1", false, false},
+      {"https://a.edu.cn/_visitcount?siteId=577&type=3&articleId=1", false, false},
+      {"https://a.edu.cn/SYSTEM/ADDCLICKTIMES.JSP", false, false},
+      {"https://a.edu.cn/x/%61ddclicktimes.jsp", false, false},
+      {"https://a.edu.cn/x/addclicktimes.jsp;jsessionid=AB12", false, false},
+      {"https://a.edu.cn/_visitcount;jsessionid=AB12?articleId=1", false, false},
+      {"https://a.edu.cn/_visitcounter?articleId=1", false, false},
+      {"https://a.edu.cn/info/1/dynclicks.jsp.htm", false, false},
+      {"https://a.edu.cn/system/resource/code/news/click/dynclicks.jsp?clickid=1", true, false},
+      {"https://a.edu.cn/system/resource/code/news/click/dynclicksbatch.jsp?clickids=1,2", true,
+       false},
+      {"https://a.edu.cn/X/DynClicks.JSP;jsessionid=AB12?clickid=1", true, false},
+      {"https://a.edu.cn/_visitcountdisplay?siteId=577&type=3&articleId=1", false, true},
+      {"/%5Fvisitcountdisplay?articleId=1", false, true},
+  };
+  for (const EndpointCase& c : cases) {
+    EXPECT_EQ(is_display_endpoint(systems[0], c.url), c.dynclicks) << c.url;
+    EXPECT_EQ(is_display_endpoint(systems[1], c.url), c.visit_display) << c.url;
   }
 }
 

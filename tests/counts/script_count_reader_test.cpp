@@ -105,9 +105,10 @@ TEST_F(ScriptCountReaderTest, NoRequestLeavesTheArticlesSiteOrGoesToACountingEnd
        "显示接口不在文章所在站点，不请求"},  // another scheme is another site
       {"https://www.a.edu.cn:8443/_visitcountdisplay?siteId=3&type=3&articleId=7",
        "显示接口不在文章所在站点，不请求"},
-      {"/_visitcount?siteId=3&type=3&articleId=8", "拒绝请求计数接口（会增加访问量）"},
+      {"/_visitcount?siteId=3&type=3&articleId=8",
+       "不是浏览量显示接口，拒绝请求（计数接口会增加访问量）"},
       {"/system/resource/code/news/click/addclicktimes.jsp?articleId=9",
-       "拒绝请求计数接口（会增加访问量）"},
+       "不是浏览量显示接口，拒绝请求（计数接口会增加访问量）"},
   };
   for (const Case& c : cases) {
     ArticleReading reading;

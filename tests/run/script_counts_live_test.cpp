@@ -353,7 +353,7 @@ TEST_F(ScriptCountWeb, OddRepliesLeaveTheCountEmptyLogOneLineAndTheRunGoesOn) {
        visit_count_span("/_visitcountdisplay?siteId=1&type=3&articleId=302"),
        "接口要求重定向（HTTP 状态码 302），不跟随"},
       {"计数接口冒充显示接口的文章", visit_count_span("/_visitcount?siteId=1&type=3&articleId=22"),
-       "拒绝请求计数接口（会增加访问量）"},
+       "不是浏览量显示接口，拒绝请求（计数接口会增加访问量）"},
       {"显示接口正常回复的文章", single_call("1001"), ""},
   };
   std::vector<Link> links;
