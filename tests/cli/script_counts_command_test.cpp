@@ -1,14 +1,18 @@
 // The command's side of script-filled counts: `run` makes the display call by default and not
-// with --no-script-counts; `inspect` shows the call it would make and makes it with
-// --fetch-counts, for a URL only.
+// with --no-script-counts, with several sources at once too; a resumed run asks nothing for a
+// source its journal holds as finished and journals the counts it reads; `inspect` shows the call
+// it would make and makes it with --fetch-counts, for a URL only.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 
 #include "command_runner.h"
 #include "count_site.h"
+#include "journal/journal.h"
 #include "loopback_server.h"
 
 namespace quorvane::testing {
@@ -21,10 +25,30 @@ const std::string HOST = "www.delta.edu.cn";
 const std::string ARTICLE_PATH = "/info/1002/12069.htm";
 const std::string TITLE = "关于做好本学期期末考试工作的通知";
 
-std::string article_page(const std::string& count_markup) {
-  return "<html><head><title>" + TITLE + "</title></head><body><h1>" + TITLE +
+std::string article_page(const std::string& count_markup, const std::string& title = TITLE) {
+  return "<html><head><title>" + title + "</title></head><body><h1>" + title +
          "</h1><div class=\"info\">发布时间：2026-12-01 阅读次数：" + count_markup +
          "</div><p>各学院：现将期末考试安排通知如下。</p></body></html>";
+}
+
+std::string list_of(const std::vector<std::pair<std::string, std::string>>& links) {
+  std::string items;
+  for (const auto& [path, title] : links) {
+    items += "<li><a href=\"" + path + "\">" + title + "</a></li>";
+  }
+  return "<html><body><ul>" + items + "</ul></body></html>";
+}
+
+// The view count of each row printed by --rows, by article address.
+std::map<std::string, std::string> printed_counts(const std::string& out) {
+  std::map<std::string, std::string> counts;
+  const std::regex row(R"re("article_url":"([^"]*)".*"view_count":"([^"]*)")re");
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch found;
+    if (std::regex_search(line, found, row)) counts[found[1]] = found[2];
+  }
+  return counts;
 }
 
 class ScriptCountsCommand : public ::testing::Test {
@@ -61,6 +85,18 @@ class ScriptCountsCommand : public ::testing::Test {
     return run_cli(arguments, "测试学校 http://" + HOST + ":" + std::to_string(port) + "/\n");
   }
 
+  std::string site(const std::string& host) const {
+    return "http://" + host + ":" + std::to_string(port) + "/";
+  }
+  std::string resolve(const std::string& host) const {
+    return host + ":" + std::to_string(port) + ":127.0.0.1";
+  }
+  int requests_to(const std::string& host) {
+    int n = 0;
+    for (const std::string& request : server.requests()) n += request.starts_with(host + "/");
+    return n;
+  }
+
   std::string local(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port) + path;
   }
@@ -82,6 +118,97 @@ TEST_F(ScriptCountsCommand, RunReadsTheCountByDefaultAndNotWhenSwitchedOff) {
   ASSERT_EQ(off.exit_code, 0) << off.err;
   EXPECT_THAT(off.out, HasSubstr("\"view_count\":\"\""));
   EXPECT_EQ(endpoints.display_requests(), 1);
+}
+
+// Four schools crawled at once, each with an article of either system whose count only the
+// script shows: every count is read, each with one display call.
+TEST_F(ScriptCountsCommand, ARunOfSeveralSourcesAtOnceReadsEveryCountOnce) {
+  const std::vector<std::pair<std::string, std::string>> schools = {{"甲学校", "www.jia.edu.cn"},
+                                                                    {"乙学校", "www.yi.edu.cn"},
+                                                                    {"丙学校", "www.bing.edu.cn"},
+                                                                    {"丁学校", "www.ding.edu.cn"}};
+  std::vector<std::string> arguments = {"run",    "--rows",        "--parallel",  "4",
+                                        "--days", "40000",         "--max-pages", "1",
+                                        "--out",  out_dir.string()};
+  std::string input;
+  std::map<std::string, std::string> expected;
+  int article = 0;
+  for (const auto& [school, host] : schools) {
+    std::vector<std::pair<std::string, std::string>> links;
+    for (const bool posted : {false, true}) {
+      const std::string id = std::to_string(5001 + article);
+      const std::string path = "/info/7/" + id + ".htm";
+      const std::string title = school + "关于第" + id + "号工作安排的通知";
+      const std::string markup =
+          posted ? "<span class=\"WP_VisitCount\" url=\"/_visitcountdisplay?siteId=9&type=3&"
+                   "articleId=" +
+                       id + "\"></span>"
+                 : "<script>_showDynClicks(\"wbnews\", 42, " + id + ")</script>";
+      server.add(host, path, FixturePage(200, article_page(markup, title)));
+      endpoints.set_count(host, id, std::to_string(300 + article));
+      expected[site(host) + path.substr(1)] = std::to_string(300 + article);
+      links.emplace_back(path, title);
+      ++article;
+    }
+    server.add(host, "/", FixturePage(200, list_of(links)));
+    input += school + " " + site(host) + "\n";
+    arguments.insert(arguments.end(), {"--resolve", resolve(host)});
+  }
+
+  const CommandResult result = run_cli(arguments, input);
+
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(printed_counts(result.out), expected) << result.out;
+  EXPECT_EQ(endpoints.display_requests(), article);
+}
+
+// The journal holds the first school as finished: resumed, the run fetches nothing of it (not
+// its display call either), reads the second school's count and journals it with its text.
+TEST_F(ScriptCountsCommand, AResumedRunAsksNothingForAFinishedSourceAndJournalsTheCounts) {
+  const std::string second = "www.yi.edu.cn";
+  const std::string second_path = "/info/1003/12070.htm";
+  const std::string second_title = "关于做好本学期期末考试监考工作的通知";
+  server.add(second, second_path,
+             FixturePage(200, article_page("<script>_showDynClicks(\"wbnews\", 9, 12070)</script>",
+                                           second_title)));
+  server.add(second, "/", FixturePage(200, list_of({{second_path, second_title}})));
+  endpoints.set_count(second, "12070", "555");
+  const fs::path journal_file = out_dir / "journal.sqlite3";
+  long long run = 0;
+  {
+    Journal journal(journal_file);
+    RunSettings settings;
+    settings.days = 40000;
+    settings.max_pages = 1;
+    run =
+        journal.begin_run({{"甲学校", {site(HOST)}}, {"乙学校", {site(second)}}}, settings, "", {});
+    journal.settle_entry(run, 1, {{"官网", "甲学校", site(HOST), {HOST}}});
+    ArticleRecord earlier;
+    earlier.school_name = "甲学校";
+    earlier.article_url = site(HOST) + ARTICLE_PATH.substr(1);
+    earlier.view_count = "4321";
+    earlier.view_text_raw = "阅读次数：4321";
+    journal.add_record(run, {1, 1}, 0, earlier, true);
+  }
+
+  const CommandResult resumed =
+      run_cli({"run", "--resume", "--rows", "--journal", journal_file.string(), "--out",
+               out_dir.string(), "--resolve", resolve(HOST), "--resolve", resolve(second)});
+
+  ASSERT_EQ(resumed.exit_code, 0) << resumed.err;
+  EXPECT_THAT(resumed.err, HasSubstr("沿用上次结果：官网 | 甲学校 | " + site(HOST) + " | 1 条"));
+  EXPECT_EQ(requests_to(HOST), 0);
+  EXPECT_EQ(endpoints.display_requests(), 1);
+  const std::map<std::string, std::string> expected = {
+      {site(HOST) + ARTICLE_PATH.substr(1), "4321"}, {site(second) + second_path.substr(1), "555"}};
+  EXPECT_EQ(printed_counts(resumed.out), expected) << resumed.out;
+  Journal journal(journal_file);
+  std::map<std::string, std::string> journalled;
+  for (const ArticleRecord& record : journal.records(run)) {
+    journalled[record.article_url] = record.view_count + " / " + record.view_text_raw;
+  }
+  EXPECT_EQ(journalled[site(second) + second_path.substr(1)], "555 / 阅读次数：555");
+  EXPECT_EQ(journalled.size(), 2u);
 }
 
 TEST_F(ScriptCountsCommand, InspectShowsTheCallAndMakesItOnlyWhenAsked) {
