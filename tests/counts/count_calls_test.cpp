@@ -116,7 +116,11 @@ TEST(FindCountCall, BatchCallKnowsEveryArticleItAnswersAndNarrows) {
 }
 
 // The real pages of both systems: the call found names the article's number, and a page that
-// shows no count has none.
+// shows no count has none. The real pages whose count other systems' scripts fill in have none
+// either, so nothing is asked for them: their calls go to another host (bjmu, blogchina, bynr),
+// add a visit (bjmu's func=update, cjddsb's addclick=1, blogchina's counter), post a form the
+// script builds (lgedu, nmg), live in a script file the page loads (zyyfy) or fill a count a
+// browser hides (ednchina).
 struct RealPage {
   std::string file;
   std::string id;  // "" when the page shows no count
@@ -162,7 +166,15 @@ INSTANTIATE_TEST_SUITE_P(
                       RealPage{"cst.nuc.edu.cn-info-1104-5485.html", "5485"},
                       RealPage{"cst.nuc.edu.cn-info-1117-5218.html", "5218"},
                       RealPage{"rsc.henu.edu.cn-info-1017-3541.html", "3541"},
-                      RealPage{"rsc.henu.edu.cn-info-1041-3270.html", "3270"}),
+                      RealPage{"rsc.henu.edu.cn-info-1041-3270.html", "3270"},
+                      RealPage{"bynews.bjmu.edu.cn-2005-07-4651.html", ""},
+                      RealPage{"bjreader.blogchina.com-2756656.html", ""},
+                      RealPage{"www.bynr.gov.cn-zwdt-2022-02-11.html", ""},
+                      RealPage{"www.cjddsb.com-ym-xhy-532601.html", ""},
+                      RealPage{"www.ednchina.com-news-201909251301.html", ""},
+                      RealPage{"www.lgedu.net-contents-19177-385333.html", ""},
+                      RealPage{"www.nmg.gov.cn-jrgz-t20220211_2004628.html", ""},
+                      RealPage{"www.zyyfy.com-news-15070.html", ""}),
     [](const ::testing::TestParamInfo<RealPage>& param_info) {
       std::string name;
       for (char c : param_info.param.file.substr(0, param_info.param.file.size() - 5)) {
