@@ -66,6 +66,8 @@ JournalledRun open_journalled_run(const SessionRequest& request, const std::stri
   run.id = earlier->id;
   run.entries = earlier->entries;
   run.settings = earlier->settings;
+  // How many sources go at once changes only the speed: the resumed run uses today's choice.
+  run.settings.parallel_sources = request.settings.parallel_sources;
   run.started_at = earlier->started_at;
   run.plan = run.journal->resume_plan(run.id);
   return run;

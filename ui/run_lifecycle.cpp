@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "engine/core/whole_number.h"
 #include "journal/journal.h"
 #include "session/journal_export.h"
 #include "ui/progress_panel.h"
@@ -120,7 +121,13 @@ void SchoolMonitorApp::resume_journal_run(const JournalRun& run) {
   max_pages_var_.set(QString::number(run.settings.max_pages));
   chk_script_counts_->setChecked(run.settings.script_counts);
   begin_collecting();
-  launch_run(run.entries, run.settings, run.id);
+  // How many sites go at once changes only the speed: the window's current choice holds.
+  RunSettings settings = run.settings;
+  if (const std::optional<long long> width =
+          parse_whole_number(parallel_var_.get().toStdString())) {
+    settings.parallel_sources = *width;
+  }
+  launch_run(run.entries, settings, run.id);
 }
 
 void SchoolMonitorApp::export_journal_records(const JournalRun& run) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace quorvane {
 
@@ -12,14 +13,26 @@ SourceInFlight* ProgressTracker::source(SourceKey key) {
   return nullptr;
 }
 
-void ProgressTracker::entry_over(std::size_t index) {
-  progress_.entries_done = std::max(progress_.entries_done, index);
+void ProgressTracker::count_entries_done() {
+  std::size_t done = 0;
+  for (const auto& [entry, sources] : settled_) {
+    const auto first = over_.lower_bound(SourceKey{entry, 0});
+    const auto end = over_.lower_bound(SourceKey{entry + 1, 0});
+    done +=
+        static_cast<std::size_t>(std::distance(first, end)) >= std::max<std::size_t>(1, sources);
+  }
+  progress_.entries_done = done;
+}
+
+void ProgressTracker::source_over(SourceKey key) {
+  over_.insert(key);
+  std::erase_if(progress_.sources, [&](const SourceInFlight& s) { return s.key == key; });
+  count_entries_done();
 }
 
 void ProgressTracker::entry_begun(std::size_t index, std::size_t count, const std::string& name) {
-  // Entries are begun in order: every earlier one is over. In a parallel run an entry's opening
-  // notice may come after a later entry's progress; the latest entry stays shown.
-  entry_over(index - 1);
+  // In a parallel run an entry's opening notice may come after a later entry's progress; the
+  // latest entry stays shown.
   if (index < progress_.entry_index) return;
   progress_.entry_index = index;
   progress_.entry_count = count;
@@ -29,8 +42,7 @@ void ProgressTracker::entry_begun(std::size_t index, std::size_t count, const st
 void ProgressTracker::source_moved(const SourceProgress& live) {
   entry_begun(live.entry_index, live.entry_count, live.display_name);
   if (live.finished) {
-    over_.insert(live.key);
-    std::erase_if(progress_.sources, [&](const SourceInFlight& s) { return s.key == live.key; });
+    source_over(live.key);
     return;
   }
   if (over_.contains(live.key)) return;
@@ -48,11 +60,15 @@ void ProgressTracker::update(const RunNotice& notice, Clock::time_point now) {
   if (const auto* run = std::get_if<RunStarted>(&notice)) {
     p = RunProgress{};
     over_.clear();
+    settled_.clear();
     p.started = true;
     p.entry_count = run->entry_count;
     p.started_at = now;
   } else if (const auto* entry = std::get_if<EntryStarted>(&notice)) {
     entry_begun(entry->index, entry->count, entry->display_name);
+  } else if (const auto* settled = std::get_if<EntrySettled>(&notice)) {
+    settled_[settled->index] = settled->sources.size();
+    count_entries_done();
   } else if (const auto* live = std::get_if<SourceProgress>(&notice)) {
     source_moved(*live);
   } else if (const auto* locked = std::get_if<SourceLocked>(&notice)) {
@@ -68,18 +84,19 @@ void ProgressTracker::update(const RunNotice& notice, Clock::time_point now) {
   } else if (const auto* article_failed = std::get_if<ArticleFailed>(&notice)) {
     if (SourceInFlight* s = source(article_failed->key)) ++s->articles;
   } else if (const auto* finished = std::get_if<SourceFinished>(&notice)) {
-    over_.insert(finished->key);
-    std::erase_if(p.sources, [&](const SourceInFlight& s) { return s.key == finished->key; });
+    source_over(finished->key);
   } else if (const auto* resumed = std::get_if<SourceResumed>(&notice)) {
     p.rows += resumed->records.size();
-  } else if (std::holds_alternative<RowMade>(notice)) {
+    source_over(resumed->key);
+  } else if (const auto* row = std::get_if<RowMade>(&notice)) {
     ++p.rows;
+    if (row->key.source == 0) source_over(row->key);  // an entry's placeholder: it has no source
   } else if (std::holds_alternative<RunStopped>(notice)) {
     p.sources.clear();
   } else if (const auto* done = std::get_if<RunFinished>(&notice)) {
     p.sources.clear();
     // Only a completed run has every entry over; a stopped one keeps its count.
-    if (!done->stopped) entry_over(p.entry_count);
+    if (!done->stopped) p.entries_done = p.entry_count;
   } else if (std::holds_alternative<RunFailed>(notice)) {
     p.sources.clear();
   }

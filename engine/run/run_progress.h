@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,7 +28,7 @@ struct RunProgress {
   std::size_t entry_index = 0;  // the entry begun last, from 1
   std::size_t entry_count = 0;
   std::string entry_name;
-  std::size_t entries_done = 0;  // entries whose every source is over
+  std::size_t entries_done = 0;  // entries settled and with every source over
   // The sources being crawled now, oldest first (one in a run that crawls one at a time).
   std::vector<SourceInFlight> sources;
   std::size_t rows = 0;
@@ -42,14 +43,19 @@ class ProgressTracker {
 
  private:
   SourceInFlight* source(SourceKey key);
-  void entry_over(std::size_t index);
   void entry_begun(std::size_t index, std::size_t count, const std::string& name);
   void source_moved(const SourceProgress& live);
+  void source_over(SourceKey key);
+  void count_entries_done();
 
   RunProgress progress_;
-  // Sources whose crawl is over. A parallel run delivers a source's notices only after its live
-  // progress said it was over; those late notices must not bring it back.
+  // Sources whose crawl is over (an entry without source: source 0, over with its placeholder).
+  // A parallel run delivers a source's notices only after its live progress said it was over;
+  // those late notices must not bring it back.
   std::set<SourceKey> over_;
+  // How many sources each settled entry has. In a parallel run entries overlap, so an entry is
+  // done when all of its sources are over, not when the next one begins.
+  std::map<std::size_t, std::size_t> settled_;
 };
 
 // "mm:ss", or "h:mm:ss" from an hour on.

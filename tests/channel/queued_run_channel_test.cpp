@@ -103,8 +103,10 @@ TEST(QueuedRunChannel, ResumedSourcesStoppedRunsAndProgress) {
   const SourceDefinition source{"官网", "学校A", "https://a.edu.cn/", {"a.edu.cn"}};
   channel.notify(RunStarted{3, {}});
   channel.notify(EntryStarted{1, 3, "学校A"});
+  channel.notify(EntrySettled{1, {source}});
   channel.notify(SourceResumed{source, {1, 1}, {first, second}});
   channel.notify(EntryStarted{2, 3, "学校B"});
+  channel.notify(EntrySettled{2, {source}});
   channel.notify(SourceLocked{source, {2, 1}});
   channel.notify(PageScanned{"https://a.edu.cn/", {2, 1}});
   channel.notify(ArticleRead{"https://a.edu.cn/1.htm", {2, 1}});

@@ -314,18 +314,17 @@ TEST_F(CliRunTest, ExactRulesFlagReadsArticlesByTheFixedPageRules) {
 }
 
 // The output folder is tested when the run starts: one that cannot be made fails the run with
-// the writer's message in under a second, before the first fetch (it used to fail only after the
-// whole collection).
+// the writer's message before the first fetch (it used to fail only after the whole collection).
+// How fast that is, is measured in-process by the session's tests: a process start under a
+// sanitizer on a busy machine can take seconds by itself.
 TEST_F(CliRunTest, FailedRunExitsOneWithoutAPath) {
   const fs::path blocker = *dir_ / "not-a-folder";
   std::ofstream(blocker) << "x";
   const size_t requests_before = https_->requests().size();
-  const auto start = std::chrono::steady_clock::now();
 
   const CommandResult result = run(with({"--out", (blocker / "sub").string()}, network_options()),
                                    "学校Z https://www.alpha.edu.cn/\n");
 
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_THAT(result.out, IsEmpty());
   EXPECT_THAT(result.err,

@@ -1,18 +1,27 @@
 // Several sources at once: the same records in the same order as one after another, never two
 // requests to one host at once, each source's log lines in one block after its entry's banner,
-// and a stop that ends every source in flight.
+// a stop that ends every source in flight, and a run cut short that a parallel resume finishes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <stop_token>
+#include <thread>
 
 #include "engine/channel/queued_run_channel.h"
+#include "engine/core/local_clock.h"
+#include "engine/core/text_helpers.h"
 #include "engine/fetch/simple_http.h"
 #include "engine/run/collection_engine.h"
 #include "fixture_web.h"
+#include "journal/journal.h"
+#include "journal/journal_observer.h"
 #include "record_printing.h"
+#include "session/run_session.h"
+#include "test_files.h"
 
 namespace quorvane::testing {
 namespace {
@@ -28,6 +37,17 @@ struct ParallelOutcome {
 
 // One entry per site; each of the first `again` sites is followed by a second entry for it (a
 // school typed twice), so two sources of one host are in flight together.
+std::vector<InputEntry> one_entry_per_site(FixtureWeb& web, int again = 0) {
+  std::vector<InputEntry> entries;
+  for (int site = 1; site <= web.site_count(); ++site) {
+    entries.push_back({"学校" + std::to_string(site), {web.home(site)}});
+    if (site <= again) {
+      entries.push_back({"学校" + std::to_string(site) + "（复查）", {web.home(site)}});
+    }
+  }
+  return entries;
+}
+
 ParallelOutcome run_over(FixtureWeb& web, long long width, std::stop_source* stop = nullptr,
                          int again = 0) {
   HttpOptions options;
@@ -37,13 +57,7 @@ ParallelOutcome run_over(FixtureWeb& web, long long width, std::stop_source* sto
   CollectionEngine engine(http, channel, "http://search.test");
   engine.set_fetcher_factory([options] { return std::make_unique<SimpleHttp>(options); });
   if (stop != nullptr) engine.set_stop_token(stop->get_token());
-  std::vector<InputEntry> entries;
-  for (int site = 1; site <= web.site_count(); ++site) {
-    entries.push_back({"学校" + std::to_string(site), {web.home(site)}});
-    if (site <= again) {
-      entries.push_back({"学校" + std::to_string(site) + "（复查）", {web.home(site)}});
-    }
-  }
+  const std::vector<InputEntry> entries = one_entry_per_site(web, again);
   RunSettings settings;
   settings.parallel_sources = width;
   ParallelOutcome outcome{engine.collect(entries, settings), {}, {}};
@@ -125,6 +139,76 @@ TEST(ParallelRun, StopEndsEverySourceInFlightAndKeepsWhatWasRead) {
   EXPECT_LE(started_after_stop, 4u);
   EXPECT_LT(web.visits().size(), 16u * 8);  // far from the whole web
   EXPECT_THAT(outcome.events, SizeIs(outcome.result.records.size()));
+}
+
+// The process dies (as far as the journal can tell) once three sources are finished, with others
+// in flight; a resumed run, again several at once, crawls only the sources not finished and
+// gives the records of an uninterrupted run, in the same order.
+TEST(ParallelRun, ARunCutShortIsResumedInParallelWithTheRecordsOfAnUninterruptedRun) {
+  FixtureWeb web(10, std::chrono::milliseconds(10));
+  const ParallelOutcome uninterrupted = run_over(web, 1);
+  ASSERT_EQ(uninterrupted.result.end, RunEnd::completed);
+  const std::vector<InputEntry> entries = one_entry_per_site(web);
+
+  HttpOptions options;
+  options.resolve = web.resolve_entries();
+  SimpleHttp http(options);
+  QueuedRunChannel channel("unused");
+  CollectionEngine engine(http, channel, "http://search.test");
+  engine.set_fetcher_factory([options] { return std::make_unique<SimpleHttp>(options); });
+  RunSettings settings;
+  settings.parallel_sources = 4;
+
+  // Sees each notice after the journal has it; stops the run at the third finished source.
+  struct DieAfterThreeSources : RunObserver {
+    std::stop_source stop;
+    std::map<SourceKey, std::string> hosts;
+    std::set<std::string> finished_hosts;
+    void notify(const RunNotice& notice) override {
+      if (const auto* locked = std::get_if<SourceLocked>(&notice)) {
+        hosts[locked->key] = get_domain(locked->source.url);
+      } else if (const auto* finished = std::get_if<SourceFinished>(&notice)) {
+        finished_hosts.insert(hosts.at(finished->key));
+        if (finished_hosts.size() == 3) stop.request_stop();
+      }
+    }
+  } first_run;
+  ScratchFolder folder;
+  const std::filesystem::path journal_file = folder / "journal.sqlite3";
+  long long run = 0;
+  {
+    Journal journal(journal_file);
+    run = journal.begin_run(entries, settings, (folder / "out").string(), local_now());
+    JournalObserver journalled(journal, run, first_run);
+    engine.set_observer(journalled);
+    engine.set_stop_token(first_run.stop.get_token());
+    ASSERT_EQ(engine.collect(entries, settings).end, RunEnd::stopped);
+  }
+  ASSERT_GE(first_run.finished_hosts.size(), 3u);
+  ASSERT_LT(first_run.finished_hosts.size(), 10u);
+  engine.set_observer(channel);
+  engine.set_stop_token({});
+  web.forget_visits();
+
+  SessionRequest resume{{}, settings, [&] { return (folder / "out").string(); }, journal_file, run};
+  run_session(engine, resume);
+
+  const std::vector<RunEvent> events = channel.result_queue.take_all();
+  ASSERT_FALSE(events.empty());
+  ASSERT_EQ(events.back().kind, RunEventKind::done) << events.back().text;
+  EXPECT_EQ(Journal(journal_file).records(run), uninterrupted.result.records);
+  std::vector<ArticleRecord> shown;
+  for (const RunEvent& event : events) {
+    if (event.kind == RunEventKind::row) shown.push_back(event.record);
+  }
+  // Shown as each source finishes: every record once, in the order the sources finished.
+  EXPECT_TRUE(std::is_permutation(shown.begin(), shown.end(), uninterrupted.result.records.begin(),
+                                  uninterrupted.result.records.end()));
+  EXPECT_EQ(shown.size(), uninterrupted.result.records.size());
+  for (const FixtureWeb::Visit& visit : web.visits()) {
+    EXPECT_FALSE(first_run.finished_hosts.contains(visit.host)) << visit.host;
+  }
+  EXPECT_FALSE(web.any_host_overlap());
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ TEST_F(RunLifecycleTest, TheProgressPanelShowsSchoolSourceCountsAndTheBarFromNot
   const SourceDefinition source{"官网", "甲学校", "https://a.edu.cn/", {"a.edu.cn"}};
   channel.notify(RunStarted{2, {}});
   channel.notify(EntryStarted{1, 2, "甲学校"});
+  channel.notify(EntrySettled{1, {source}});
   channel.notify(SourceLocked{source, {1, 1}});
   channel.notify(PageScanned{"https://a.edu.cn/", {1, 1}});
   channel.notify(PageFailed{"https://a.edu.cn/x/", "HTTP 404", {1, 1}});

@@ -1,5 +1,6 @@
 // Takes pictures of the window before and after a run against two loopback school sites, and,
-// when a third file is named, during it (the second site holds its pages meanwhile):
+// when a third file is named, during it (both sites are crawled at once and hold their pages
+// meanwhile, so the progress panel shows two sources in flight):
 //   ui_window_screenshot BEFORE.png AFTER.png [DURING.png]
 // Meant for a virtual display with a CJK font installed:
 //   xvfb-run -a -s "-screen 0 1400x900x24" ui_window_screenshot before.png after.png
@@ -42,16 +43,21 @@ int main(int argc, char** argv) {
   }
 
   BoxCloser closer;
-  if (argc == 4) second.hold();
+  if (argc == 4) {
+    app.parallel_var().set(QStringLiteral("2"));
+    first.hold();
+    second.hold();
+  }
   app.start_collect();
   if (argc == 4) {
-    // The first school's rows are in and the second school's first page is being fetched.
-    wait_until([&] { return second.requests() > 0; }, 60000);
+    // Both schools' first pages are being fetched.
+    wait_until([&] { return first.requests() > 0 && second.requests() > 0; }, 60000);
     wait_until([] { return false; }, 1500);
     if (!root.grab().save(QString::fromLocal8Bit(argv[3]))) {
       std::fprintf(stderr, "ui_window_screenshot: cannot write %s\n", argv[3]);
       return 1;
     }
+    first.release();
     second.release();
   }
   if (!wait_until([&] { return !app.running(); }, 120000)) {
