@@ -64,6 +64,10 @@ class GeneratedSites : public PageFetcher {
                                            std::to_string(100 + n)) +
            chrome_;
   }
+  // Every generated article shows its count in the page, so no script request is ever made.
+  ScriptReply send(const ScriptRequest& request) override {
+    throw FetchError("generated sites answer no script request: " + request.url);
+  }
 
  private:
   static std::string title(const std::string& site, int n) {

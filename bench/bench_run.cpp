@@ -103,21 +103,29 @@ class TimingFetcher : public PageFetcher {
  public:
   explicit TimingFetcher(PageFetcher& inner) : inner_(inner) {}
   std::string get(const std::string& url) override {
-    const auto start = std::chrono::steady_clock::now();
-    ++fetches;
-    try {
-      std::string text = inner_.get(url);
-      fetch_time += std::chrono::steady_clock::now() - start;
-      return text;
-    } catch (...) {
-      fetch_time += std::chrono::steady_clock::now() - start;
-      throw;
-    }
+    return timed([&] { return inner_.get(url); });
+  }
+  ScriptReply send(const ScriptRequest& request) override {
+    return timed([&] { return inner_.send(request); });
   }
   std::chrono::duration<double> fetch_time{0};
   long fetches = 0;
 
  private:
+  template <typename Fetch>
+  auto timed(Fetch fetch) -> decltype(fetch()) {
+    const auto start = std::chrono::steady_clock::now();
+    ++fetches;
+    try {
+      auto result = fetch();
+      fetch_time += std::chrono::steady_clock::now() - start;
+      return result;
+    } catch (...) {
+      fetch_time += std::chrono::steady_clock::now() - start;
+      throw;
+    }
+  }
+
   PageFetcher& inner_;
 };
 

@@ -1,6 +1,7 @@
 // `quorvane-cli inspect FILE|URL [--base URL] [--encoding NAME]`: what the tool reads from one
-// page, as JSON: title, date, view count and the status an article record would get, and, when
-// the page's address is known, the section links and article candidates a crawl would take.
+// page, as JSON: title, date, view count and the status an article record would get, the display
+// call of a count that the page's script fills in (made with --fetch-counts), and, when the
+// page's address is known, the section links and article candidates a crawl would take.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include "engine/core/settings.h"
 #include "engine/core/text_helpers.h"
 #include "engine/core/unicode_text.h"
+#include "engine/counts/script_counts.h"
 #include "engine/fetch/body_decoder.h"
 #include "engine/fetch/simple_http.h"
 #include "engine/page/article_reading.h"
@@ -25,19 +27,24 @@ namespace {
 const CommandSpec INSPECT = {
     "inspect",
     "usage: quorvane-cli inspect FILE|URL [--base URL] [--encoding NAME] [--exact-rules]\n"
+    "                            [--fetch-counts]\n"
     "\n"
     "Prints, as JSON, what the tool reads from one page: title, date, view count, the status an\n"
     "article record would get, and, when the page's address is known (a URL, or --base), the\n"
     "section links and article candidates a crawl would take from it. Both readings of the page\n"
     "are shown under \"readings\", each value with the evidence that decided it; the top-level\n"
-    "values are the person's reading, or the fixed page rules' with --exact-rules.\n"
+    "values are the person's reading, or the fixed page rules' with --exact-rules. When the page\n"
+    "shows its count only through a script, \"script_count\" names the display call a crawl\n"
+    "would make for it (calls that count a visit are never made).\n"
     "  --base URL        the address a FILE was saved from (links resolve against it)\n"
     "  --encoding NAME   decode a FILE with this encoding (utf-8, gbk, big5, ...) instead of\n"
     "                    guessing it as the crawler does for a page without a charset\n"
-    "  --exact-rules     the top-level values by the fixed page rules\n",
+    "  --exact-rules     the top-level values by the fixed page rules\n"
+    "  --fetch-counts    for a URL: make that display call, as a crawl does, and show its count\n",
     {{"--base", OptionSpec::Kind::value},
      {"--encoding", OptionSpec::Kind::value},
-     {"--exact-rules", OptionSpec::Kind::flag}},
+     {"--exact-rules", OptionSpec::Kind::flag},
+     {"--fetch-counts", OptionSpec::Kind::flag}},
     1,
     1,
     "FILE or URL"};
@@ -81,9 +88,8 @@ bool load_file(const InspectArgs& args, LoadedPage& page, std::string& error) {
   return true;
 }
 
-bool load_url(const InspectArgs& args, LoadedPage& page, std::string& error) {
+bool load_url(const InspectArgs& args, SimpleHttp& http, LoadedPage& page, std::string& error) {
   try {
-    SimpleHttp http;
     FetchedPage fetched = http.fetch(args.target);
     page.text = std::move(fetched.body.text);
     page.encoding = std::move(fetched.body.encoding);
@@ -110,6 +116,24 @@ std::string reading_json(const ArticleReading& reading) {
          ",\"date\":" + value(reading.date, reading.date_evidence) +
          ",\"view_count\":" + value(reading.view_count, reading.views_evidence) +
          ",\"view_text\":" + json_string(reading.view_text) + "}";
+}
+
+// The display call of a script-filled count, and what it gave when it was made.
+std::string script_count_json(const std::optional<CountCall>& call, bool needed,
+                              const std::optional<ScriptCount>& count) {
+  if (!call) return ",\n \"script_count\":null";
+  std::string out =
+      ",\n \"script_count\":{\"system\":" + json_string(std::string(call->system->name));
+  out += ",\"written\":" + json_string(call->written);
+  out += ",\"method\":" + json_string(call->system->method == RequestMethod::post ? "POST" : "GET");
+  out += ",\"url\":" + json_string(call->url);
+  out += std::string(",\"needed\":") + (needed ? "true" : "false");
+  out += std::string(",\"fetched\":") + (count && count->requested ? "true" : "false");
+  if (count) {
+    out += ",\"value\":" + json_string(count->value) + ",\"text\":" + json_string(count->text) +
+           ",\"problem\":" + json_string(count->problem);
+  }
+  return out + "}";
 }
 
 // The per-page passes of a crawl that starts at this page: whitelist of the page's host,
@@ -152,9 +176,17 @@ int cmd_inspect(const Args& args) {
   }
 
   const bool fetched = is_web_address(parsed.target);
+  const bool fetch_counts = start.command->flag("--fetch-counts");
+  if (fetch_counts && !fetched) {
+    return usage_error(INSPECT,
+                       "--fetch-counts applies to a URL: the call goes to the page's site");
+  }
+  // One client for the page and its count call, so that the call carries the page's cookies.
+  std::optional<SimpleHttp> http;
+  if (fetched) http.emplace();
   LoadedPage page;
   std::string error;
-  if (!(fetched ? load_url(parsed, page, error) : load_file(parsed, page, error))) {
+  if (!(fetched ? load_url(parsed, *http, page, error) : load_file(parsed, page, error))) {
     std::fprintf(stderr, "quorvane-cli: %s\n", error.c_str());
     return 1;
   }
@@ -169,7 +201,19 @@ int cmd_inspect(const Args& args) {
   const ArticleReading person = read_article(tree, candidate, ReadingRules::person);
   const ArticleReading exact = read_article(tree, candidate, ReadingRules::exact);
   const bool exact_rules = start.command->flag("--exact-rules");
-  const ArticleReading& reading = exact_rules ? exact : person;
+  ArticleReading reading = exact_rules ? exact : person;
+  // As a crawl does: the call only for an empty count, and only when asked to make it.
+  const std::optional<CountCall> call = find_count_call(tree, address.value_or(""));
+  const bool count_needed = call && reading.view_count.empty();
+  std::optional<ScriptCount> script_count;
+  if (fetch_counts && count_needed) {
+    ScriptCountBook book;
+    script_count = ScriptCountReader(*http, book).read(*call, *address);
+    if (!script_count->value.empty()) {
+      reading.view_count = script_count->value;
+      reading.view_text = script_count->text;
+    }
+  }
   const ArticleRecord record = make_article_record({}, {}, address.value_or(""), reading);
 
   std::string out = "{\n \"source\":" + json_string(parsed.target);
@@ -189,6 +233,7 @@ int cmd_inspect(const Args& args) {
   out += field("reading", exact_rules ? "exact_rules" : "person");
   out += ",\n \"readings\":{\n  \"person\":" + reading_json(person) +
          ",\n  \"exact_rules\":" + reading_json(exact) + "\n }";
+  out += script_count_json(call, count_needed, script_count);
   if (address) {
     out += crawl_view(tree, *address);
   } else {

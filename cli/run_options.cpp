@@ -36,6 +36,9 @@ const char RUN_USAGE[] =
     "  --rows                print every row as a JSON line on standard output\n"
     "  --exact-rules         read article pages by the fixed page rules instead of as a\n"
     "                        person reads them (headline, date and view count)\n"
+    "  --no-script-counts    leave a count empty when only the page's script shows it\n"
+    "                        (by default its display call is made once per article; calls\n"
+    "                        that count a visit are never made)\n"
     "  --journal FILE        the run journal (default: journal.sqlite3 in the user's data\n"
     "                        folder, the one the window uses)\n"
     "  --no-journal          keep no journal\n"
@@ -65,6 +68,7 @@ const CommandSpec RUN_COMMAND = {"run",
                                   {"--cacert", OptionSpec::Kind::value},
                                   {"--rows", OptionSpec::Kind::flag},
                                   {"--exact-rules", OptionSpec::Kind::flag},
+                                  {"--no-script-counts", OptionSpec::Kind::flag},
                                   {"--journal", OptionSpec::Kind::value},
                                   {"--no-journal", OptionSpec::Kind::flag},
                                   {"--resume", OptionSpec::Kind::flag}},
@@ -117,6 +121,7 @@ bool read_run_options(const ParsedCommand& command, RunOptions& options, std::st
     error = "--resume takes its entries from the journal, not from FILE";
     return false;
   }
+  options.settings.script_counts = !command.flag("--no-script-counts");
   options.input = command.operands.empty() ? "-" : command.operands[0];
   return true;
 }

@@ -176,14 +176,15 @@ long long Journal::begin_run(const std::vector<InputEntry>& entries, const RunSe
   SqliteTransaction transaction(*db_);
   db_->prepare(
          "INSERT INTO runs (started_at, started_at_us, state, days, max_articles, max_pages, "
-         "exact_rules, output_folder) VALUES (?,?,'active',?,?,?,?,?)")
+         "exact_rules, script_counts, output_folder) VALUES (?,?,'active',?,?,?,?,?,?)")
       .bind(1, readable_time(started_at))
       .bind(2, micros(started_at))
       .bind(3, settings.days)
       .bind(4, settings.max_articles)
       .bind(5, settings.max_pages)
       .bind(6, settings.exact_rules ? 1LL : 0LL)
-      .bind(7, output_folder)
+      .bind(7, settings.script_counts ? 1LL : 0LL)
+      .bind(8, output_folder)
       .run();
   const long long run = db_->last_insert_id();
   SqliteStatement entry = db_->prepare(
@@ -280,7 +281,8 @@ void Journal::end_run(long long run, JournalRunState state, const std::string& t
 std::optional<JournalRun> Journal::find_run(long long run) {
   SqliteStatement query = db_->prepare(
       "SELECT id, state, started_at_us, days, max_articles, max_pages, output_folder, end_text, "
-      "(SELECT count(*) FROM records WHERE run_id = runs.id), exact_rules FROM runs WHERE id = ?");
+      "(SELECT count(*) FROM records WHERE run_id = runs.id), exact_rules, "
+      "script_counts FROM runs WHERE id = ?");
   query.bind(1, run);
   if (!query.step()) return std::nullopt;
   JournalRun found;
@@ -294,6 +296,7 @@ std::optional<JournalRun> Journal::find_run(long long run) {
   found.end_text = query.text(7);
   found.record_count = static_cast<std::size_t>(query.number(8));
   found.settings.exact_rules = query.number(9) != 0;
+  found.settings.script_counts = query.number(10) != 0;
   SqliteStatement entries = db_->prepare(
       "SELECT school_name, addresses FROM run_entries WHERE run_id = ? ORDER BY entry_index");
   entries.bind(1, run);

@@ -66,20 +66,31 @@ CREATE TABLE records (
 CREATE INDEX runs_by_state ON runs (state);
 )sql";
 
+// Version 2: whether a run reads the counts that article pages' scripts show, so that a resumed
+// run keeps the choice. Runs written by version 1 (made before such counts were read) read
+// them when resumed, as every run does by default.
+constexpr const char* STEP_TO_V2 =
+    "ALTER TABLE runs ADD COLUMN script_counts INTEGER NOT NULL DEFAULT 1;";
+
+// The steps from version `from` to this one; a new journal starts from version 1.
+void apply_steps(SqliteDatabase& db, long long from) {
+  if (from < 2) db.execute(STEP_TO_V2);
+}
+
 }  // namespace
 
 void create_journal_schema(SqliteDatabase& db) {
   SqliteTransaction transaction(db);
   db.execute(SCHEMA_V1);
+  apply_steps(db, 1);
   db.execute("PRAGMA application_id = " + std::to_string(JOURNAL_APPLICATION_ID));
   db.execute("PRAGMA user_version = " + std::to_string(JOURNAL_SCHEMA_VERSION));
   transaction.commit();
 }
 
 void upgrade_journal_schema(SqliteDatabase& db, long long from) {
-  // Each later version adds its step here: `if (from < 2) { ... }`, and so on.
   SqliteTransaction transaction(db);
-  (void)from;
+  apply_steps(db, from);
   db.execute("PRAGMA user_version = " + std::to_string(JOURNAL_SCHEMA_VERSION));
   transaction.commit();
 }

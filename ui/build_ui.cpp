@@ -1,6 +1,7 @@
 // The controls of the main window, made once while the controller is constructed.
 #include <QAbstractItemView>
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QColor>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -120,9 +121,15 @@ QWidget* SchoolMonitorApp::build_params_frame() {
   auto* frame = new QGroupBox(QStringLiteral("采集参数"), root_);
   frame->setObjectName(QStringLiteral("lf_params"));
   frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  auto* row = new QHBoxLayout(frame);
-  row->setContentsMargins(8, 8, 0, 8);
+  // The numbers and the folder on one line; the reading switches on a second one, for the first
+  // line already takes the window's whole width.
+  auto* lines = new QVBoxLayout(frame);
+  lines->setContentsMargins(8, 8, 0, 8);
+  lines->setSpacing(6);
+  auto* row = new QHBoxLayout();
+  row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
+  lines->addLayout(row);
 
   const auto add_spin = [&](const char* caption, int minimum, int maximum, BoundText& value,
                             const char* name) {
@@ -157,7 +164,16 @@ QWidget* SchoolMonitorApp::build_params_frame() {
   row->addWidget(open);
   row->addSpacing(8);
   row->addStretch(1);  // extra width opens right of "打开目录"
+  lines->addWidget(build_script_counts_box(frame), 0, Qt::AlignLeft);
   return frame;
+}
+
+// Whether a count that only the page's script shows is read through its display call.
+QWidget* SchoolMonitorApp::build_script_counts_box(QWidget* parent) {
+  chk_script_counts_ = new QCheckBox(QStringLiteral("读取脚本显示的浏览量"), parent);
+  chk_script_counts_->setObjectName(QStringLiteral("chk_script_counts"));
+  chk_script_counts_->setChecked(true);
+  return chk_script_counts_;
 }
 
 QWidget* SchoolMonitorApp::build_action_frame() {

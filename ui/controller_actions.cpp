@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -63,6 +64,7 @@ void SchoolMonitorApp::start_collect() {
     }
     field.setting = *number;
   }
+  settings.script_counts = chk_script_counts_->isChecked();
   launch_run(std::move(entries), settings, std::nullopt);
 }
 

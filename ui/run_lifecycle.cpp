@@ -1,5 +1,6 @@
 // A run's life beyond its start: stopping it, closing the window during it, and taking up at
 // start-up a run that the journal holds but no file does.
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -118,6 +119,7 @@ void SchoolMonitorApp::resume_journal_run(const JournalRun& run) {
   days_var_.set(QString::number(run.settings.days));
   max_articles_var_.set(QString::number(run.settings.max_articles));
   max_pages_var_.set(QString::number(run.settings.max_pages));
+  chk_script_counts_->setChecked(run.settings.script_counts);
   begin_collecting();
   // How many sites go at once changes only the speed: the window's current choice holds.
   RunSettings settings = run.settings;

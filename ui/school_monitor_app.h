@@ -22,6 +22,7 @@
 #include "ui/run_questions.h"
 #include "ui/run_thread.h"
 
+class QCheckBox;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
@@ -90,6 +91,7 @@ class SchoolMonitorApp {
   BoundText& parallel_var() { return parallel_var_; }
   BoundText& status_var() { return status_var_; }
   QPlainTextEdit* txt_entries() const { return txt_entries_; }
+  QCheckBox* script_counts_box() const { return chk_script_counts_; }
   QTableView* tree() const { return tree_; }
   QPlainTextEdit* txt_log() const { return txt_log_; }
   ProgressPanel* progress_panel() const { return progress_panel_; }
@@ -99,6 +101,7 @@ class SchoolMonitorApp {
   void build_ui();
   QWidget* build_input_frame();
   QWidget* build_params_frame();
+  QWidget* build_script_counts_box(QWidget* parent);
   QWidget* build_action_frame();
   QWidget* build_table_frame();
   QWidget* build_log_frame();
@@ -134,6 +137,7 @@ class SchoolMonitorApp {
   BoundText parallel_var_;
   BoundText status_var_;
   QPlainTextEdit* txt_entries_ = nullptr;
+  QCheckBox* chk_script_counts_ = nullptr;
   QTableView* tree_ = nullptr;
   QPlainTextEdit* txt_log_ = nullptr;
   QPushButton* stop_button_ = nullptr;

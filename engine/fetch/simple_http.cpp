@@ -74,15 +74,37 @@ class SimpleHttp::Session {
   ~Session() { release(); }
 
   FetchedPage fetch(const std::string& url) {
-    ++stats.requests;
-    try {
-      FetchedPage page = perform(url);
-      stats.body_bytes += static_cast<long long>(page.body.text.size());
-      return page;
-    } catch (const FetchError&) {
+    FetchedPage page = counted_perform(url);
+    if (page.status >= 400 && page.status <= 599) {
       ++stats.failures;
-      throw;
+      throw FetchError(http_status_text(page.status));
     }
+    stats.body_bytes += static_cast<long long>(page.body.text.size());
+    return page;
+  }
+
+  ScriptReply send(const ScriptRequest& request) {
+    // The handle's page settings come back whatever happens, so later pages are fetched as
+    // always.
+    struct Restore {
+      CURL* handle;
+      ~Restore() {
+        curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(handle, CURLOPT_REFERER, static_cast<char*>(nullptr));
+      }
+    } restore{handle_};
+    set_or_throw(curl_easy_setopt(handle_, CURLOPT_FOLLOWLOCATION, 0L), "no redirects");
+    if (request.method == RequestMethod::post) {
+      set_or_throw(curl_easy_setopt(handle_, CURLOPT_POSTFIELDS, ""), "empty POST body");
+      set_or_throw(curl_easy_setopt(handle_, CURLOPT_POSTFIELDSIZE, 0L), "empty POST body");
+    }
+    if (!request.referer.empty()) {
+      set_or_throw(curl_easy_setopt(handle_, CURLOPT_REFERER, request.referer.c_str()), "referer");
+    }
+    FetchedPage page = counted_perform(request.url);
+    stats.body_bytes += static_cast<long long>(page.body.text.size());
+    return {page.status, std::move(page.content_type), std::move(page.body.text)};
   }
 
   FetchStats stats;
@@ -127,6 +149,17 @@ class SimpleHttp::Session {
     watch_.attach(handle_);
   }
 
+  FetchedPage counted_perform(const std::string& url) {
+    ++stats.requests;
+    try {
+      return perform(url);
+    } catch (const FetchError&) {
+      ++stats.failures;
+      throw;
+    }
+  }
+
+  // One transfer of the handle as it is set; any status is returned.
   FetchedPage perform(const std::string& url) {
     check_fetch_address(url);
     const std::string request_url = request_form(url);
@@ -146,7 +179,6 @@ class SimpleHttp::Session {
 
     FetchedPage page;
     curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &page.status);
-    if (page.status >= 400 && page.status <= 599) throw FetchError(http_status_text(page.status));
     const char* content_type = nullptr;
     curl_easy_getinfo(handle_, CURLINFO_CONTENT_TYPE, &content_type);
     if (content_type) page.content_type = content_type;
@@ -185,6 +217,10 @@ std::string SimpleHttp::get(const std::string& url) {
 
 FetchedPage SimpleHttp::fetch(const std::string& url) {
   return session_->fetch(url);
+}
+
+ScriptReply SimpleHttp::send(const ScriptRequest& request) {
+  return session_->send(request);
 }
 
 const FetchStats& SimpleHttp::stats() const {

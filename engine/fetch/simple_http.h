@@ -40,7 +40,7 @@ struct FetchStats {
   long requests = 0;
   long failures = 0;
   long connections_opened = 0;  // new connections; a reused one does not count
-  long long body_bytes = 0;     // after decompression, successful fetches only
+  long long body_bytes = 0;     // after decompression: pages fetched, and every script reply
 };
 
 class SimpleHttp : public PageFetcher {
@@ -57,6 +57,8 @@ class SimpleHttp : public PageFetcher {
   std::string get(const std::string& url) override;
   // The same, with status, final address and the encoding chosen.
   FetchedPage fetch(const std::string& url);
+  // One request without following redirects; any status is a reply. Throws FetchError.
+  ScriptReply send(const ScriptRequest& request) override;
 
   const FetchStats& stats() const;
 

@@ -123,6 +123,50 @@ std::string PageNode::text_prefix(std::string_view separator, size_t visible_lim
   return node_ == nullptr ? "" : collect_text(node_, separator, visible_limit);
 }
 
+std::string PageNode::inner_data() const {
+  std::string out;
+  for (const PageNode& child : children()) {
+    if (child.is_text()) out += child.raw()->v.text.text;
+  }
+  return out;
+}
+
+namespace {
+
+// The node before `node` in document order; a hidden element counts as one node without
+// children. Null before the document's first node.
+const GumboNode* visible_previous(const GumboNode* node) {
+  const GumboNode* parent = node->parent;
+  if (parent == nullptr) return nullptr;
+  if (node->index_within_parent == 0) return parent;
+  const auto* cur =
+      static_cast<const GumboNode*>(child_vector(parent)->data[node->index_within_parent - 1]);
+  while (is_element_node(cur) && !hides_text(cur)) {
+    const GumboVector* kids = child_vector(cur);
+    if (kids->length == 0) break;
+    cur = static_cast<const GumboNode*>(kids->data[kids->length - 1]);
+  }
+  return cur;
+}
+
+}  // namespace
+
+std::string PageNode::text_before(std::string_view separator, size_t piece_limit) const {
+  std::vector<std::string> pieces;
+  for (const GumboNode* cur = node_ == nullptr ? nullptr : visible_previous(node_);
+       cur != nullptr && pieces.size() < piece_limit; cur = visible_previous(cur)) {
+    if (!is_text_node(cur)) continue;
+    std::string piece = trim_space(cur->v.text.text);
+    if (!piece.empty()) pieces.push_back(std::move(piece));
+  }
+  std::string out;
+  for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+    if (!out.empty()) out += separator;
+    out += *piece;
+  }
+  return out;
+}
+
 // The page's visible text pieces in document order, and for every element outside hidden
 // subtrees the range of pieces inside it.
 struct TextIndex {

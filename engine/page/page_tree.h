@@ -47,6 +47,13 @@ class PageNode {
   // code points taken to `visible_limit` or more. Callers that only need a bounded cleaned prefix
   // (or to know that the cleaned text is longer than a limit) use this to stay linear.
   std::string text_prefix(std::string_view separator, size_t visible_limit) const;
+  // The character data directly inside the element, as written: what a script element holds,
+  // which text() leaves out.
+  std::string inner_data() const;
+  // The last `piece_limit` text pieces before the node in document order (hidden elements and
+  // comments left out as in text()), joined with `separator`: the words a reader sees just
+  // before this place of the page.
+  std::string text_before(std::string_view separator, size_t piece_limit) const;
 
   const GumboInternalNode* raw() const { return node_; }
 

@@ -13,6 +13,7 @@
 #include "engine/core/input_entries.h"
 #include "engine/core/local_clock.h"
 #include "engine/core/records.h"
+#include "engine/counts/script_counts.h"
 #include "engine/fetch/page_fetcher.h"
 #include "engine/run/resume_plan.h"
 #include "engine/run/run_notice.h"
@@ -101,6 +102,7 @@ class CollectionEngine {
 
   PageFetcher& http_;
   RunObserver* observer_;
+  ScriptCountBook script_counts_;  // the counts read in the run, shared by its sources
   std::string search_base_;
   Clock clock_;
   std::stop_token stop_;

@@ -62,6 +62,7 @@ std::optional<std::string> CollectionEngine::settings_problem(const RunSettings&
 RunResult CollectionEngine::collect(const std::vector<InputEntry>& entries,
                                     const RunSettings& settings, const ResumePlan& plan) {
   RunResult result;
+  script_counts_.clear();
   try {
     const LocalDateTime started_at = clock_();
     const std::optional<LocalDateTime> cutoff = subtract_days(started_at, settings.days);
@@ -107,9 +108,9 @@ void CollectionEngine::run_entries(const std::vector<InputEntry>& entries, Local
   const size_t n = entries.size();
   observer_->notify(RunStarted{n, started_at});
   if (settings.parallel_sources > 1 && make_fetcher_) {
-    run_entries_in_parallel(
-        {http_, *observer_, stop_, search_base_, make_fetcher_, cutoff, settings, plan}, entries,
-        result);
+    run_entries_in_parallel({http_, *observer_, stop_, search_base_, make_fetcher_, script_counts_,
+                             cutoff, settings, plan},
+                            entries, result);
     return;
   }
   for (size_t idx = 1; idx <= n; ++idx) {
@@ -156,8 +157,8 @@ void CollectionEngine::run_entries(const std::vector<InputEntry>& entries, Local
       }
       ProgressTap tap(*observer_, *observer_, SourceProgress{idx, n, display_name, source, key});
       tap.notify(SourceLocked{source, key});
-      CrawlResult crawl =
-          crawl_with(http_, tap, stop_, display_name, source, cutoff, settings, key);
+      CrawlResult crawl = crawl_with(http_, tap, stop_, script_counts_, display_name, source,
+                                     cutoff, settings, key);
       // A source's rows go out together, after the crawler's closing notice.
       put_records(key, std::move(crawl.records), result);
       if (crawl.stopped) {

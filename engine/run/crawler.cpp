@@ -35,12 +35,14 @@ bool try_fetch(PageFetcher& http, const std::string& url, std::string& text, std
 CrawlResult CollectionEngine::crawl_source(const std::string& school_name,
                                            const SourceDefinition& source, LocalDateTime cutoff,
                                            const RunSettings& settings, SourceKey key) {
-  return crawl_with(http_, *observer_, stop_, school_name, source, cutoff, settings, key);
+  return crawl_with(http_, *observer_, stop_, script_counts_, school_name, source, cutoff, settings,
+                    key);
 }
 
 CrawlResult crawl_with(PageFetcher& http, RunObserver& observer, const std::stop_token& stop,
-                       const std::string& school_name, const SourceDefinition& source,
-                       LocalDateTime cutoff, const RunSettings& settings, SourceKey key) {
+                       ScriptCountBook& script_counts, const std::string& school_name,
+                       const SourceDefinition& source, LocalDateTime cutoff,
+                       const RunSettings& settings, SourceKey key) {
   const auto stop_requested = [&stop] { return stop.stop_requested(); };
   const long long max_candidates = candidate_limit(settings.max_articles);
   CrawlResult result;
@@ -94,7 +96,7 @@ CrawlResult crawl_with(PageFetcher& http, RunObserver& observer, const std::stop
     }
     observer.notify(ArticleRead{candidate.address, key});
     const PageTree page(std::move(text));
-    const ArticleReading reading = read_article(
+    ArticleReading reading = read_article(
         page, candidate, settings.exact_rules ? ReadingRules::exact : ReadingRules::person);
 
     if (cp_length(reading.title) < MIN_TITLE_LENGTH) continue;
@@ -103,6 +105,14 @@ CrawlResult crawl_with(PageFetcher& http, RunObserver& observer, const std::stop
     if (!reading.date.empty()) {
       const std::optional<LocalDateTime> day_start = parse_ymd_midnight(reading.date);
       if (day_start && *day_start < cutoff) continue;
+    }
+    // Only for an article that is kept; a stop leaves the count empty and ends at the next test.
+    if (settings.script_counts && reading.view_count.empty() && !stop_requested()) {
+      if (std::optional<ScriptCountFailure> failure =
+              ScriptCountReader(http, script_counts).fill(page, candidate.address, reading)) {
+        observer.notify(
+            ScriptCountFailed{candidate.address, failure->call_url, failure->problem, key});
+      }
     }
     records.push_back(make_article_record(school_name, source, candidate.address, reading));
   }

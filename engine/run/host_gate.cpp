@@ -23,4 +23,9 @@ std::string GatedFetcher::get(const std::string& url) {
   return inner_->get(url);
 }
 
+ScriptReply GatedFetcher::send(const ScriptRequest& request) {
+  const HostGate::Turn turn(gate_, get_domain(request.url));
+  return inner_->send(request);
+}
+
 }  // namespace quorvane

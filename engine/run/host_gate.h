@@ -33,14 +33,15 @@ class HostGate {
   std::set<std::string> busy_;
 };
 
-// A fetcher of its own (own connection, own cookie store) whose every request takes its host's
-// turn at the shared gate. Redirects stay inside the inner fetcher's request, so they are covered
-// by the turn of the address asked for.
+// A fetcher of its own (own connection, own cookie store) whose every request, a page's script
+// request too, takes its host's turn at the shared gate. Redirects stay inside the inner
+// fetcher's request, so they are covered by the turn of the address asked for.
 class GatedFetcher : public PageFetcher {
  public:
   GatedFetcher(std::unique_ptr<PageFetcher> inner, HostGate& gate)
       : inner_(std::move(inner)), gate_(gate) {}
   std::string get(const std::string& url) override;
+  ScriptReply send(const ScriptRequest& request) override;
 
  private:
   std::unique_ptr<PageFetcher> inner_;

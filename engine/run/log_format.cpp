@@ -40,6 +40,9 @@ struct LogText {
   std::optional<std::string> operator()(const ArticleFailed& n) const {
     return "文章获取失败：" + safe_unquote(n.url) + " | " + n.error;
   }
+  std::optional<std::string> operator()(const ScriptCountFailed& n) const {
+    return "脚本浏览量读取失败：" + safe_unquote(n.url) + " | " + n.call_url + " | " + n.problem;
+  }
   std::optional<std::string> operator()(const SourceFinished& n) const {
     return "完成入口：" + n.source_type + " | 命中 " + std::to_string(n.record_count) + " 条";
   }

@@ -95,9 +95,8 @@ class ParallelRun {
         }
         std::unique_lock lock(mutex_);
         // At most `width` sources are taken up at once; the next waits for a free worker.
-        changed_.wait(lock, [&] {
-          return queue_.size() + in_flight_ < width || stop_.stop_requested();
-        });
+        changed_.wait(lock,
+                      [&] { return queue_.size() + in_flight_ < width || stop_.stop_requested(); });
         if (stop_.stop_requested()) break;
         queue_.push_back({order++, head, SourceProgress{idx, n, display_name, source, key}});
         changed_.notify_all();
@@ -165,8 +164,8 @@ class ParallelRun {
     tap.notify(SourceLocked{task.start.source, task.start.key});
     GatedFetcher fetcher(context_.make_fetcher(), gate_);
     CrawlResult crawl =
-        crawl_with(fetcher, tap, stop_.get_token(), task.start.display_name, task.start.source,
-                   context_.cutoff, context_.settings, task.start.key);
+        crawl_with(fetcher, tap, stop_.get_token(), context_.script_counts, task.start.display_name,
+                   task.start.source, context_.cutoff, context_.settings, task.start.key);
     deliver(*task.head, &block, crawl.records, task.start.key);
     store(task.order, std::move(crawl.records), crawl.stopped);
   }

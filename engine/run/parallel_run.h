@@ -23,6 +23,7 @@ struct ParallelRunContext {
   std::stop_token stop;
   std::string search_base;
   CollectionEngine::FetcherFactory make_fetcher;
+  ScriptCountBook& script_counts;
   LocalDateTime cutoff;
   RunSettings settings;
   const ResumePlan& plan;  // sources an earlier run finished: not crawled again

@@ -84,6 +84,14 @@ struct ArticleFailed {
   std::string error;
   SourceKey key;
 };
+// An article's page has a script that shows its count, but the display call gave none; the
+// article is kept without a count.
+struct ScriptCountFailed {
+  std::string url;       // the article
+  std::string call_url;  // the display address
+  std::string problem;
+  SourceKey key;
+};
 // A source's crawl is over with `record_count` records; its rows follow.
 struct SourceFinished {
   std::string source_type;
@@ -133,8 +141,8 @@ struct RunFailed {
 using RunNotice =
     std::variant<RunStarted, EntryStarted, SearchStarted, SearchFailed, EntrySettled, NoSourceFound,
                  SourceLocked, PageSkipped, PageScanned, PageFailed, ArticleRead, ArticleFailed,
-                 SourceFinished, SourceProgress, SourceResumed, RowMade, RunStopped, RunFinished,
-                 RunFailed>;
+                 ScriptCountFailed, SourceFinished, SourceProgress, SourceResumed, RowMade,
+                 RunStopped, RunFinished, RunFailed>;
 
 // Whoever watches a run. Notices come from the run's thread, one at a time, in order. A notice
 // that throws ends the run with a failure, as any failure inside the run does.

@@ -18,6 +18,9 @@ struct RunSettings {
   // How many sources are crawled at the same time, each with a fetcher of its own and never two
   // requests to one host at once. 1 (or less) is the sequential run.
   long long parallel_sources = 1;
+  // When an article shows no count but its page's script would fill one in, make that script's
+  // display call once (never a call that counts a visit).
+  bool script_counts = true;
 
   bool operator==(const RunSettings&) const = default;
 };

@@ -11,10 +11,12 @@
 namespace quorvane {
 
 // One source's crawl with the fetcher, observer and stop token it is handed: the sequential run
-// lends it the engine's own, a parallel run a fetcher and a buffering observer per source.
+// lends it the engine's own, a parallel run a fetcher and a buffering observer per source. The
+// book of script-shown counts is the run's, shared by all its sources.
 CrawlResult crawl_with(PageFetcher& http, RunObserver& observer, const std::stop_token& stop,
-                       const std::string& school_name, const SourceDefinition& source,
-                       LocalDateTime cutoff, const RunSettings& settings, SourceKey key);
+                       ScriptCountBook& script_counts, const std::string& school_name,
+                       const SourceDefinition& source, LocalDateTime cutoff,
+                       const RunSettings& settings, SourceKey key);
 
 // The name an entry's rows and log lines carry: the school; else the host of its first address;
 // else "对象{idx}".

@@ -46,6 +46,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "页面获取失败：" + DECODED + " | HTTP 404"},
         LogCase{"ArticleFailed", ArticleFailed{ENCODED, "超时", KEY},
                 "文章获取失败：" + DECODED + " | 超时"},
+        LogCase{"ScriptCountFailed",
+                ScriptCountFailed{ENCODED, "https://www.a.edu.cn/_visitcountdisplay?articleId=1",
+                                  "接口回复 HTTP 状态码 404", KEY},
+                "脚本浏览量读取失败：" + DECODED +
+                    " | https://www.a.edu.cn/_visitcountdisplay?articleId=1 | 接口回复 HTTP 状态码 "
+                    "404"},
         LogCase{"SourceFinished", SourceFinished{"官网", 12, KEY}, "完成入口：官网 | 命中 12 条"},
         LogCase{"ArticleRead", ArticleRead{ENCODED, KEY}, std::nullopt},
         LogCase{"RowMade", RowMade{}, std::nullopt},

@@ -32,6 +32,8 @@ const SourceDefinition SOURCE_B{"官网", "学校A", "https://b.edu.cn/", {"b.ed
 const std::vector<InputEntry> ENTRIES = {{"学校A", {"https://a.edu.cn/", "https://b.edu.cn/"}},
                                          {"学校C", {}}};
 
+void make_sqlite(const fs::path& path, const std::string& sql);
+
 class JournalTest : public ::testing::Test {
  protected:
   ScratchFolder folder;
@@ -140,6 +142,39 @@ TEST_F(JournalTest, TheFileIsWalModeStampedAsOursWithTheRecordColumnsOfTheRecord
   std::vector<std::string> fields;
   for (const RecordColumn& column : RECORD_COLUMNS) fields.emplace_back(column.field);
   EXPECT_EQ(columns, fields);
+}
+
+// A resumed run keeps the script-count choice of the run it finishes; a journal of version 1
+// (before the choice was kept) is upgraded in place and keeps its runs and records.
+TEST_F(JournalTest, TheScriptCountChoiceIsKeptAndAVersionOneJournalIsUpgraded) {
+  RunSettings off;
+  off.script_counts = false;
+  long long older = 0;
+  {
+    Journal journal(file);
+    EXPECT_FALSE(journal.find_run(journal.begin_run(ENTRIES, off, "", {}))->settings.script_counts);
+    older = journal.begin_run(ENTRIES, {}, "/out", {});
+    journal.settle_entry(older, 2, {});
+    journal.add_record(older, {2, 0}, 0, record("c"), true);
+  }
+  // Back to version 1 as that version wrote it: no script_counts column.
+  make_sqlite(file, "ALTER TABLE runs DROP COLUMN script_counts; PRAGMA user_version = 1");
+  {
+    Journal journal(file);
+    const std::optional<JournalRun> found = journal.find_run(older);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(found->settings.script_counts);
+    EXPECT_THAT(journal.records(older), ElementsAre(record("c")));
+    EXPECT_FALSE(journal.find_run(journal.begin_run(ENTRIES, off, "", {}))->settings.script_counts);
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr);
+  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(stmt, 0), JOURNAL_SCHEMA_VERSION);
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
 }
 
 TEST_F(JournalTest, AnEmptyFileBecomesAJournal) {

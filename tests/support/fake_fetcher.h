@@ -1,5 +1,6 @@
 // An in-memory page fetcher for crawler and discovery tests: a map of address to page text or
-// failure text, and the list of requested addresses in order.
+// failure text, and the list of requested addresses in order; script requests are answered from
+// a map of replies and kept in their own list.
 #pragma once
 
 #include <functional>
@@ -23,6 +24,17 @@ class FakeFetcher : public PageFetcher {
     throw FetchError("HTTP 404");
   }
 
+  // A failure when `failures` names the address; else the reply of `replies`, or a 404 page.
+  ScriptReply send(const ScriptRequest& request) override {
+    sent.push_back(request);
+    if (on_request) on_request(request.url);
+    if (auto failure = failures.find(request.url); failure != failures.end()) {
+      throw FetchError(failure->second);
+    }
+    if (auto reply = replies.find(request.url); reply != replies.end()) return reply->second;
+    return {404, "text/html", "<html><body>not found</body></html>"};
+  }
+
   // Counts the requests made for one address.
   int count(const std::string& url) const {
     int n = 0;
@@ -33,6 +45,8 @@ class FakeFetcher : public PageFetcher {
   std::map<std::string, std::string> pages;
   std::map<std::string, std::string> failures;
   std::vector<std::string> requests;
+  std::map<std::string, ScriptReply> replies;
+  std::vector<ScriptRequest> sent;
   std::function<void(const std::string&)> on_request;
 };
 

@@ -1,6 +1,7 @@
 // The controller's handlers and its event pump, driven through the window's buttons.
 #include <chrono>
 
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QTableView>
 #include <QTest>
@@ -51,7 +52,35 @@ TEST_F(WindowTest, StartClearsTheScreenAndHandsEntriesAndNumbersToTheRun) {
   EXPECT_EQ(call.days, 30);
   EXPECT_EQ(call.max_articles, 80);
   EXPECT_EQ(call.max_pages, 12);
+  EXPECT_TRUE(call.script_counts);
   EXPECT_EQ(runs.channel, &app->channel());
+}
+
+TEST_F(WindowTest, TheScriptCountsBoxIsCheckedAndUncheckingItReachesTheRun) {
+  auto* box = root.findChild<QCheckBox*>(QStringLiteral("chk_script_counts"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text(), QStringLiteral("读取脚本显示的浏览量"));
+  EXPECT_EQ(box->parentWidget()->objectName(), QStringLiteral("lf_params"));
+  EXPECT_TRUE(box->isChecked());
+  root.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+
+  type_entries(QStringLiteral("测试大学 https://www.test.edu.cn/"));
+  QTest::mouseClick(box, Qt::LeftButton);
+  ASSERT_FALSE(box->isChecked());
+  press(QStringLiteral("开始采集"));
+  ASSERT_EQ(runs.calls.size(), 1u);
+  EXPECT_FALSE(runs.calls[0].script_counts);
+
+  // Checked again, the next run reads script counts again.
+  app->channel().put_event(RunEvent::done("unused.xlsx"));
+  BoxCloser closer;
+  app->poll_queues();
+  ASSERT_FALSE(app->running());
+  QTest::mouseClick(box, Qt::LeftButton);
+  press(QStringLiteral("开始采集"));
+  ASSERT_EQ(runs.calls.size(), 2u);
+  EXPECT_TRUE(runs.calls[1].script_counts);
 }
 
 TEST_F(WindowTest, StartIsRefusedWhileARunIsActive) {

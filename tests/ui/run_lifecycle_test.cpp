@@ -1,5 +1,6 @@
 // A run's life in the window beyond its start: the stop button, the progress panel, closing
 // during a run, and the offer at start-up of a run the journal holds but no file does.
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QStandardPaths>
 
@@ -133,7 +134,10 @@ class UnfinishedRunTest : public ::testing::Test {
  protected:
   UnfinishedRunTest() {
     Journal journal(journal_file);
-    run_id = journal.begin_run(entries, RunSettings{9, 20, 3, false}, "", {});
+    // A run that was told not to read script-shown counts: resumed, it still reads none.
+    RunSettings settings{9, 20, 3, false};
+    settings.script_counts = false;
+    run_id = journal.begin_run(entries, settings, "", {});
     journal.settle_entry(run_id, 1, {{"官网", "甲学校", "https://a.edu.cn/", {"a.edu.cn"}}});
     journal.add_record(run_id, {1, 1}, 0, sample_record(1), true);
   }
@@ -170,6 +174,8 @@ TEST_F(UnfinishedRunTest, ResumingStartsTheJournalRunWithItsEntriesAndNumbers) {
   EXPECT_EQ(runs.calls[0].entries.size(), 2u);
   EXPECT_EQ(runs.calls[0].days, 9);
   EXPECT_EQ(runs.calls[0].max_pages, 3);
+  EXPECT_FALSE(runs.calls[0].script_counts);
+  EXPECT_FALSE(app->script_counts_box()->isChecked());
   EXPECT_TRUE(app->running());
   EXPECT_EQ(app->txt_entries()->toPlainText(), QStringLiteral("甲学校 https://a.edu.cn/\n乙学校"));
   EXPECT_EQ(app->days_var().get(), QStringLiteral("9"));

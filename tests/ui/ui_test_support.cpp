@@ -58,7 +58,8 @@ RunStarter FakeRuns::starter() {
     http = &run_http;
     channel = &run_channel;
     calls.push_back({std::move(run.entries), run.settings.days, run.settings.max_articles,
-                     run.settings.max_pages, run.stop, run.journal_file, run.resume_run});
+                     run.settings.max_pages, run.stop, run.journal_file, run.resume_run,
+                     run.settings.script_counts});
   };
 }
 

@@ -72,6 +72,7 @@ struct FakeRuns {
     std::stop_token stop;
     std::filesystem::path journal_file;
     std::optional<long long> resume_run;
+    bool script_counts = false;
   };
   std::vector<Call> calls;
   PageFetcher* http = nullptr;
