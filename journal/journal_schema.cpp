@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "journal/article_identity.h"
 #include "journal/journal.h"
 
 namespace quorvane {
@@ -66,22 +67,66 @@ CREATE TABLE records (
 CREATE INDEX runs_by_state ON runs (state);
 )sql";
 
+// Version 2: the history. Each record carries the keys that say which article and school it is
+// (article_identity.h), so later runs find the same article again by address, or by school and
+// title when the address changed; the indexes serve "this school's runs" and "this article's
+// observations".
+constexpr const char* SCHEMA_V2_STEP = R"sql(
+ALTER TABLE records ADD COLUMN school_key TEXT NOT NULL DEFAULT '';
+ALTER TABLE records ADD COLUMN article_key TEXT NOT NULL DEFAULT '';
+ALTER TABLE records ADD COLUMN title_key TEXT NOT NULL DEFAULT '';
+CREATE INDEX records_by_school ON records (school_key, run_id, title_key);
+CREATE INDEX records_by_article ON records (article_key, run_id);
+)sql";
+
+// Records written by version 1 get their keys, made by the same rules as new ones.
+void fill_history_keys(SqliteDatabase& db) {
+  SqliteStatement read = db.prepare(
+      "SELECT run_id, entry_index, source_index, ordinal, school_name, source_domain, "
+      "article_url, article_title FROM records");
+  SqliteStatement write = db.prepare(
+      "UPDATE records SET school_key = ?, article_key = ?, title_key = ? WHERE run_id = ? AND "
+      "entry_index = ? AND source_index = ? AND ordinal = ?");
+  while (read.step()) {
+    ArticleRecord record;
+    record.school_name = read.text(4);
+    record.source_domain = read.text(5);
+    write.bind(1, school_key(record))
+        .bind(2, article_key(read.text(6)))
+        .bind(3, title_key(read.text(7)));
+    for (int column = 0; column < 4; ++column) write.bind(column + 4, read.number(column));
+    write.run();
+  }
+}
+
+void stamp_version(SqliteDatabase& db) {
+  db.execute("PRAGMA user_version = " + std::to_string(JOURNAL_SCHEMA_VERSION));
+}
+
 }  // namespace
 
 void create_journal_schema(SqliteDatabase& db) {
   SqliteTransaction transaction(db);
   db.execute(SCHEMA_V1);
+  db.execute(SCHEMA_V2_STEP);
   db.execute("PRAGMA application_id = " + std::to_string(JOURNAL_APPLICATION_ID));
-  db.execute("PRAGMA user_version = " + std::to_string(JOURNAL_SCHEMA_VERSION));
+  stamp_version(db);
   transaction.commit();
 }
 
 void upgrade_journal_schema(SqliteDatabase& db, long long from) {
-  // Each later version adds its step here: `if (from < 2) { ... }`, and so on.
+  // Each later version adds its step here, after the ones before it.
   SqliteTransaction transaction(db);
-  (void)from;
-  db.execute("PRAGMA user_version = " + std::to_string(JOURNAL_SCHEMA_VERSION));
+  if (from < 2) {
+    db.execute(SCHEMA_V2_STEP);
+    fill_history_keys(db);
+  }
+  stamp_version(db);
   transaction.commit();
+}
+
+std::string_view journal_schema_v1() {
+  return SCHEMA_V1;
 }
 
 }  // namespace quorvane

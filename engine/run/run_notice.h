@@ -11,6 +11,7 @@
 
 #include "engine/core/local_clock.h"
 #include "engine/core/records.h"
+#include "engine/core/row_comparison.h"
 
 namespace quorvane {
 
@@ -108,6 +109,8 @@ struct SourceResumed {
   SourceDefinition source;
   SourceKey key;
   std::vector<ArticleRecord> records;
+  // One per record when the run keeps a history (see RowMade), else empty.
+  std::vector<RowComparison> comparisons{};
 };
 // One record, put after its source's SourceFinished (or after NoSourceFound); `ordinal` counts
 // the source's records from 0.
@@ -115,6 +118,8 @@ struct RowMade {
   ArticleRecord record;
   SourceKey key;
   std::size_t ordinal = 0;
+  // Against the school's previous run; the journal fills it in before passing the row on.
+  RowComparison comparison{};
 };
 // A stop was asked for: the run ended early with `record_count` records, which are written as
 // the records of a finished run are.
@@ -130,11 +135,10 @@ struct RunFailed {
   std::string text;
 };
 
-using RunNotice =
-    std::variant<RunStarted, EntryStarted, SearchStarted, SearchFailed, EntrySettled, NoSourceFound,
-                 SourceLocked, PageSkipped, PageScanned, PageFailed, ArticleRead, ArticleFailed,
-                 SourceFinished, SourceProgress, SourceResumed, RowMade, RunStopped, RunFinished,
-                 RunFailed>;
+using RunNotice = std::variant<RunStarted, EntryStarted, SearchStarted, SearchFailed, EntrySettled,
+                               NoSourceFound, SourceLocked, PageSkipped, PageScanned, PageFailed,
+                               ArticleRead, ArticleFailed, SourceFinished, SourceProgress,
+                               SourceResumed, RowMade, RunStopped, RunFinished, RunFailed>;
 
 // Whoever watches a run. Notices come from the run's thread, one at a time, in order. A notice
 // that throws ends the run with a failure, as any failure inside the run does.
