@@ -10,6 +10,8 @@ namespace quorvane {
 
 namespace {
 
+// The queries below name their index: without statistics SQLite prefers the records' primary key
+// (run first), which reads a whole run to find one article or one school.
 constexpr double MICROS_PER_DAY = 86'400'000'000.0;
 
 LocalDateTime from_micros(long long value) {
@@ -49,7 +51,8 @@ class EarlierArticles {
 
 EarlierArticles earlier_articles(SqliteDatabase& db, long long run, const std::string& school) {
   SqliteStatement query = db.prepare(
-      "SELECT article_key, title_key, view_count FROM records WHERE school_key = ? AND run_id = ? "
+      "SELECT article_key, title_key, view_count FROM records INDEXED BY records_by_school "
+      "WHERE school_key = ? AND run_id = ? "
       "AND title_key != '' ORDER BY entry_index, source_index, ordinal");
   query.bind(1, school).bind(2, run);
   EarlierArticles articles;
@@ -97,16 +100,17 @@ RowComparison RunHistory::compare(long long run, const ArticleRecord& record) {
   const std::optional<EarlierRun>& previous = cached_previous_run(run, school);
   if (!previous) return {};
   SqliteDatabase& db = journal_.database();
-  SqliteStatement by_article =
-      db.prepare("SELECT view_count FROM records WHERE article_key = ? AND run_id = ? LIMIT 1");
+  SqliteStatement by_article = db.prepare(
+      "SELECT view_count FROM records INDEXED BY records_by_article WHERE article_key = ? AND "
+      "run_id = ? LIMIT 1");
   by_article.bind(1, article_key(record.article_url)).bind(2, previous->id);
   std::optional<std::string> then;
   if (by_article.step()) {
     then = by_article.text(0);
   } else {
     SqliteStatement by_title = db.prepare(
-        "SELECT view_count FROM records WHERE school_key = ? AND run_id = ? AND title_key = ? "
-        "LIMIT 1");
+        "SELECT view_count FROM records INDEXED BY records_by_school WHERE school_key = ? AND "
+        "run_id = ? AND title_key = ? LIMIT 1");
     by_title.bind(1, school).bind(2, previous->id).bind(3, title);
     if (by_title.step()) then = by_title.text(0);
   }
