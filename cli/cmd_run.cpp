@@ -59,6 +59,7 @@ int cmd_run(const Args& args) {
 
   SessionRequest request;
   request.settings = options.settings;
+  request.keep_runs = static_cast<std::size_t>(options.keep_runs);
   if (!options.no_journal) {
     request.journal_file = options.journal_file.empty() ? default_journal_file()
                                                         : path_from_utf8(options.journal_file);

@@ -6,8 +6,8 @@ namespace quorvane::cli {
 
 namespace {
 
-const OptionSpec* find_option(const CommandSpec& spec, std::string_view name) {
-  for (const OptionSpec& option : spec.options) {
+const OptionSpec* find_option(const CommandSpec& shape, std::string_view name) {
+  for (const OptionSpec& option : shape.options) {
     if (option.name == name) return &option;
   }
   return nullptr;
@@ -34,7 +34,7 @@ std::vector<std::string> ParsedCommand::values(std::string_view name) const {
   return found == given_.end() ? std::vector<std::string>{} : found->second;
 }
 
-std::optional<ParsedCommand> parse_command(const CommandSpec& spec, const Args& args,
+std::optional<ParsedCommand> parse_command(const CommandSpec& shape, const Args& args,
                                            std::string& error) {
   ParsedCommand parsed;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -49,7 +49,7 @@ std::optional<ParsedCommand> parse_command(const CommandSpec& spec, const Args& 
     }
     const size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
-    const OptionSpec* option = find_option(spec, name);
+    const OptionSpec* option = find_option(shape, name);
     if (option == nullptr) {
       error = "unknown option " + arg;
       return std::nullopt;
@@ -71,36 +71,36 @@ std::optional<ParsedCommand> parse_command(const CommandSpec& spec, const Args& 
       return std::nullopt;
     }
   }
-  if (parsed.operands.size() < spec.min_operands) {
-    error = "needs " + std::string(spec.operand_name);
+  if (parsed.operands.size() < shape.min_operands) {
+    error = "needs " + std::string(shape.operand_name);
     return std::nullopt;
   }
-  if (parsed.operands.size() > spec.max_operands) {
-    error = spec.max_operands == 0 ? "takes no " + std::string(spec.operand_name)
-                                   : "takes one " + std::string(spec.operand_name) + ", got \"" +
+  if (parsed.operands.size() > shape.max_operands) {
+    error = shape.max_operands == 0 ? "takes no " + std::string(shape.operand_name)
+                                   : "takes one " + std::string(shape.operand_name) + ", got \"" +
                                          parsed.operands.back() + "\" as well";
     return std::nullopt;
   }
   return parsed;
 }
 
-int usage_error(const CommandSpec& spec, const std::string& message) {
-  std::fprintf(stderr, "quorvane-cli: %.*s: %s\n\n%.*s", static_cast<int>(spec.name.size()),
-               spec.name.data(), message.c_str(), static_cast<int>(spec.usage.size()),
-               spec.usage.data());
+int usage_error(const CommandSpec& shape, const std::string& message) {
+  std::fprintf(stderr, "quorvane-cli: %.*s: %s\n\n%.*s", static_cast<int>(shape.name.size()),
+               shape.name.data(), message.c_str(), static_cast<int>(shape.usage.size()),
+               shape.usage.data());
   return 2;
 }
 
-int print_usage(const CommandSpec& spec) {
-  std::fwrite(spec.usage.data(), 1, spec.usage.size(), stdout);
+int print_usage(const CommandSpec& shape) {
+  std::fwrite(shape.usage.data(), 1, shape.usage.size(), stdout);
   return 0;
 }
 
-CommandStart start_command(const CommandSpec& spec, const Args& args) {
+CommandStart start_command(const CommandSpec& shape, const Args& args) {
   std::string error;
-  std::optional<ParsedCommand> parsed = parse_command(spec, args, error);
-  if (!parsed) return {std::nullopt, usage_error(spec, error)};
-  if (parsed->help) return {std::nullopt, print_usage(spec)};
+  std::optional<ParsedCommand> parsed = parse_command(shape, args, error);
+  if (!parsed) return {std::nullopt, usage_error(shape, error)};
+  if (parsed->help) return {std::nullopt, print_usage(shape)};
   return {std::move(parsed), 0};
 }
 

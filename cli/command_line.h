@@ -47,15 +47,15 @@ class ParsedCommand {
 
 // Nothing, with the message in `error`, for an unknown option, a missing value, a value given
 // to a flag, or too few or too many operands. With help asked for, operands are not checked.
-std::optional<ParsedCommand> parse_command(const CommandSpec& spec, const Args& args,
+std::optional<ParsedCommand> parse_command(const CommandSpec& shape, const Args& args,
                                            std::string& error);
 
 // Prints "quorvane-cli: {command}: {message}" and the command's usage to standard error;
 // returns 2.
-int usage_error(const CommandSpec& spec, const std::string& message);
+int usage_error(const CommandSpec& shape, const std::string& message);
 
 // Prints the usage to standard output; returns 0.
-int print_usage(const CommandSpec& spec);
+int print_usage(const CommandSpec& shape);
 
 // Parses, and answers --help and mistakes itself: the parsed command when the caller should go
 // on, else the exit code to return.
@@ -63,6 +63,6 @@ struct CommandStart {
   std::optional<ParsedCommand> command;
   int exit_code = 0;
 };
-CommandStart start_command(const CommandSpec& spec, const Args& args);
+CommandStart start_command(const CommandSpec& shape, const Args& args);
 
 }  // namespace quorvane::cli

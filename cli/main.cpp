@@ -18,6 +18,7 @@ constexpr const char* USAGE =
     "  entries [FILE|-]       print the entries a run would make of an input text, as JSON\n"
     "  export                 write a run kept in the run journal into a workbook\n"
     "  fetch URL              print one page as the tool decodes it\n"
+    "  history SCHOOL         a school's articles with their view count in each kept run\n"
     "  inspect FILE|URL       print what the tool reads from one page, as JSON\n"
     "  run [FILE|-]           collect without a window\n"
     "  score MANIFEST.tsv     compare the reading of saved articles with a person's reading\n";
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
   if (command == "entries") return cmd_entries(args);
   if (command == "export") return cmd_export(args);
   if (command == "fetch") return cmd_fetch(args);
+  if (command == "history") return cmd_history(args);
   if (command == "inspect") return cmd_inspect(args);
   if (command == "run") return cmd_run(args);
   if (command == "score") return cmd_score(args);

@@ -10,12 +10,17 @@ namespace quorvane::cli {
 
 namespace {
 
-std::string row_json(const ArticleRecord& record) {
+std::string row_json(const ArticleRecord& record, const RowComparison& comparison) {
   std::string json = "{";
   for (const RecordColumn& column : RECORD_COLUMNS) {
     if (json.size() > 1) json += ",";
     json += json_string(column.field) + ":" + json_string(record.*column.member);
   }
+  // null: nothing to compare with (no earlier run of the school, no count on either side).
+  json += ",\"is_new\":";
+  json += comparison.is_new ? (*comparison.is_new ? "true" : "false") : "null";
+  json += ",\"views_delta\":";
+  json += comparison.views_delta ? std::to_string(*comparison.views_delta) : "null";
   return json + "}";
 }
 
@@ -28,13 +33,16 @@ void ConsoleObserver::notify(const RunNotice& notice) {
   std::lock_guard lock(mutex_);
   if (const auto* row = std::get_if<RowMade>(&notice)) {
     ++rows_;
-    if (print_rows_) print_row(row->record);
+    if (print_rows_) print_row(row->record, row->comparison);
   } else if (const auto* resumed = std::get_if<SourceResumed>(&notice)) {
     // An earlier run's records are this run's rows too.
     print_log_line(*log_message(notice));
     rows_ += static_cast<long long>(resumed->records.size());
     if (print_rows_) {
-      for (const ArticleRecord& record : resumed->records) print_row(record);
+      for (std::size_t i = 0; i < resumed->records.size(); ++i) {
+        print_row(resumed->records[i],
+                  i < resumed->comparisons.size() ? resumed->comparisons[i] : RowComparison{});
+      }
     }
   } else if (const auto* finished = std::get_if<RunFinished>(&notice)) {
     outcome_ = RunOutcome{true, finished->path, finished->stopped};
@@ -59,10 +67,10 @@ void ConsoleObserver::print_log_line(const std::string& message) {
   std::fflush(err_);
 }
 
-void ConsoleObserver::print_row(const ArticleRecord& record) {
+void ConsoleObserver::print_row(const ArticleRecord& record, const RowComparison& comparison) {
   // Both streams may share one terminal: take the progress line away first.
   erase_progress();
-  std::fprintf(out_, "%s\n", row_json(record).c_str());
+  std::fprintf(out_, "%s\n", row_json(record, comparison).c_str());
   std::fflush(out_);
 }
 

@@ -35,7 +35,7 @@ class ConsoleObserver : public RunObserver {
 
  private:
   void print_log_line(const std::string& message);
-  void print_row(const ArticleRecord& record);
+  void print_row(const ArticleRecord& record, const RowComparison& comparison);
   void track(const RunNotice& notice);
   std::string progress_line() const;
   void erase_progress();

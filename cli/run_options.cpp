@@ -42,6 +42,8 @@ const char RUN_USAGE[] =
     "  --journal FILE        the run journal (default: journal.sqlite3 in the user's data\n"
     "                        folder, the one the window uses)\n"
     "  --no-journal          keep no journal\n"
+    "  --keep-runs N         once the run has ended, keep only the journal's N latest runs\n"
+    "                        (this one included; default 0: keep every run)\n"
     "  --resume              finish the journal's last unfinished run: its finished sources\n"
     "                        are not fetched again; its entries, settings and (unless --out\n"
     "                        is given) output folder are used\n"
@@ -52,7 +54,7 @@ const char RUN_USAGE[] =
 namespace {
 
 constexpr std::string_view NUMBER_OPTIONS[] = {"--days", "--max-articles", "--max-pages",
-                                               "--parallel"};
+                                               "--parallel", "--keep-runs"};
 
 }  // namespace
 
@@ -71,6 +73,7 @@ const CommandSpec RUN_COMMAND = {"run",
                                   {"--no-script-counts", OptionSpec::Kind::flag},
                                   {"--journal", OptionSpec::Kind::value},
                                   {"--no-journal", OptionSpec::Kind::flag},
+                                  {"--keep-runs", OptionSpec::Kind::value},
                                   {"--resume", OptionSpec::Kind::flag}},
                                  0,
                                  1,
@@ -79,7 +82,8 @@ const CommandSpec RUN_COMMAND = {"run",
 bool read_run_options(const ParsedCommand& command, RunOptions& options, std::string& error) {
   options.settings = RunSettings{};
   long long* const numbers[] = {&options.settings.days, &options.settings.max_articles,
-                                &options.settings.max_pages, &options.settings.parallel_sources};
+                                &options.settings.max_pages, &options.settings.parallel_sources,
+                                &options.keep_runs};
   for (size_t i = 0; i < std::size(NUMBER_OPTIONS); ++i) {
     const std::optional<std::string> text = command.value(NUMBER_OPTIONS[i]);
     if (!text) continue;
@@ -113,6 +117,10 @@ bool read_run_options(const ParsedCommand& command, RunOptions& options, std::st
   options.out_given = command.value("--out").has_value();
   options.no_journal = command.flag("--no-journal");
   options.resume = command.flag("--resume");
+  if (options.keep_runs < 0) {
+    error = "--keep-runs needs 0 or more runs, got " + std::to_string(options.keep_runs);
+    return false;
+  }
   if (options.no_journal && (options.resume || !options.journal_file.empty())) {
     error = "--no-journal cannot go with --journal or --resume";
     return false;

@@ -22,6 +22,7 @@ struct RunOptions {
   bool out_given = false;    // --out was given (a resumed run otherwise keeps its own folder)
   std::string journal_file;  // empty: the default journal in the user's data folder
   bool no_journal = false;
+  long long keep_runs = 0;  // the journal's runs to keep after this one; 0: all
   bool resume = false;
 };
 

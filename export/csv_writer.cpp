@@ -2,11 +2,13 @@
 
 #include <cerrno>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <system_error>
 
 #include "engine/core/record_columns.h"
 #include "engine/platform/utf8_path.h"
+#include "export/change_table.h"
 #include "export/well_formed_utf8.h"
 
 namespace quorvane {
@@ -47,6 +49,23 @@ void write_line(std::ostream& out, std::string& line, ValueOf value_of) {
   out.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
+// Opens the file, lets `write` fill it and checks that everything reached the disk.
+void write_csv_file_with(const std::filesystem::path& path,
+                         const std::function<void(std::ostream&)>& write) {
+  // Binary: the line ends are CR LF on every platform, never translated.
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    throw std::runtime_error("无法创建文件“" + path_to_utf8(path) + "”：" + last_error_text() +
+                             "。请检查文件夹的写入权限与磁盘空间。");
+  }
+  write(out);
+  out.close();
+  if (out.fail()) {
+    throw std::runtime_error("写入文件“" + path_to_utf8(path) + "”失败：" + last_error_text() +
+                             "。请检查磁盘空间。");
+  }
+}
+
 }  // namespace
 
 void append_csv_field(std::string& line, std::string_view value) {
@@ -68,19 +87,36 @@ void write_csv(std::ostream& out, const std::vector<ArticleRecord>& records) {
   }
 }
 
+void write_change_csv(std::ostream& out, const std::vector<ArticleChange>& changes) {
+  out.write(BYTE_ORDER_MARK.data(), static_cast<std::streamsize>(BYTE_ORDER_MARK.size()));
+  std::string line;
+  const auto put_line = [&](const std::vector<std::string>& values) {
+    line.clear();
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (i > 0) line += ',';
+      append_csv_field(line, values[i]);
+    }
+    line.append(LINE_END);
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+  };
+  put_line(CHANGE_HEADERS);
+  std::vector<std::string> values;
+  for (const ArticleChange& change : changes) {
+    values.clear();
+    for (const ChangeCell& cell : change_cells(change)) {
+      values.push_back(cell.number ? change_number_text(*cell.number) : cell.text);
+    }
+    put_line(values);
+  }
+}
+
+void write_change_csv_file(const std::filesystem::path& path,
+                           const std::vector<ArticleChange>& changes) {
+  write_csv_file_with(path, [&](std::ostream& out) { write_change_csv(out, changes); });
+}
+
 void write_csv_file(const std::filesystem::path& path, const std::vector<ArticleRecord>& records) {
-  // Binary: the line ends are CR LF on every platform, never translated.
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    throw std::runtime_error("无法创建文件“" + path_to_utf8(path) + "”：" + last_error_text() +
-                             "。请检查文件夹的写入权限与磁盘空间。");
-  }
-  write_csv(out, records);
-  out.close();
-  if (out.fail()) {
-    throw std::runtime_error("写入文件“" + path_to_utf8(path) + "”失败：" + last_error_text() +
-                             "。请检查磁盘空间。");
-  }
+  write_csv_file_with(path, [&](std::ostream& out) { write_csv(out, records); });
 }
 
 }  // namespace quorvane

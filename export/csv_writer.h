@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/article_change.h"
 #include "engine/core/records.h"
 
 namespace quorvane {
@@ -21,5 +22,10 @@ void write_csv(std::ostream& out, const std::vector<ArticleRecord>& records);
 
 // Writes the CSV file at `path`, replacing it. Throws std::runtime_error naming the file.
 void write_csv_file(const std::filesystem::path& path, const std::vector<ArticleRecord>& records);
+
+// The change table in the same form: its header line, then one line per row.
+void write_change_csv(std::ostream& out, const std::vector<ArticleChange>& changes);
+void write_change_csv_file(const std::filesystem::path& path,
+                           const std::vector<ArticleChange>& changes);
 
 }  // namespace quorvane

@@ -80,9 +80,11 @@ std::string school_part(const std::vector<ArticleRecord>& records) {
 }
 
 std::string output_file_name(std::string_view school, std::string_view timestamp,
-                             std::string_view extension) {
+                             std::string_view extension, std::string_view what) {
   std::string name = make_safe_file_name_part(school);
-  name += "_内容监测结果_";
+  name += "_";
+  name += what;
+  name += "_";
   name += timestamp;
   name += extension;
   return name;

@@ -33,8 +33,12 @@ std::string format_timestamp(LocalDateTime when);
 // several. Not yet made safe for a file name.
 std::string school_part(const std::vector<ArticleRecord>& records);
 
-// "{school_part}_内容监测结果_{timestamp}{extension}", the school part made safe first.
+// What a result file holds, as its name says it.
+inline constexpr std::string_view RESULTS_FILE_WORD = "内容监测结果";
+inline constexpr std::string_view CHANGES_FILE_WORD = "较上次变化";
+
+// "{school_part}_{what}_{timestamp}{extension}", the school part made safe first.
 std::string output_file_name(std::string_view school, std::string_view timestamp,
-                             std::string_view extension);
+                             std::string_view extension, std::string_view what = RESULTS_FILE_WORD);
 
 }  // namespace quorvane

@@ -3,10 +3,10 @@
 #include <stdexcept>
 
 #include "engine/core/local_clock.h"
+#include "engine/platform/utf8_path.h"
 #include "export/csv_writer.h"
 #include "export/output_location.h"
 #include "export/replace_file.h"
-#include "engine/platform/utf8_path.h"
 #ifdef QUORVANE_WITH_XLSX
 #include "export/xlsx/workbook_writer.h"
 #endif
@@ -26,8 +26,11 @@ std::string write_output(const std::vector<ArticleRecord>& records,
   return write_output(records, folder_text, default_output_format());
 }
 
-std::string write_output(const std::vector<ArticleRecord>& records, const std::string& folder_text,
-                         OutputFormat format) {
+namespace {
+
+std::string write_output_file(const std::vector<ArticleRecord>& records,
+                              const std::string& folder_text, OutputFormat format,
+                              const std::vector<ArticleChange>* changes) {
 #ifndef QUORVANE_WITH_XLSX
   if (format == OutputFormat::xlsx) {
     throw std::runtime_error("此版本不含 .xlsx 工作簿写入功能，只能导出 CSV 文件。");
@@ -43,7 +46,7 @@ std::string write_output(const std::vector<ArticleRecord>& records, const std::s
     try {
 #ifdef QUORVANE_WITH_XLSX
       if (format == OutputFormat::xlsx) {
-        write_workbook(temp_path, records);
+        write_workbook(temp_path, records, changes);
         return;
       }
 #endif
@@ -53,7 +56,33 @@ std::string write_output(const std::vector<ArticleRecord>& records, const std::s
       throw std::runtime_error("保存结果文件“" + path_to_utf8(path) + "”失败：" + error.what());
     }
   });
+  if (format == OutputFormat::csv && changes != nullptr) {
+    // A CSV file holds one table: the changes go into a file of their own beside the results.
+    const std::filesystem::path changes_path =
+        folder / path_from_utf8(output_file_name(school_part(records), timestamp, extension,
+                                                 CHANGES_FILE_WORD));
+    replace_file(changes_path, [&](const std::filesystem::path& temp_path) {
+      try {
+        write_change_csv_file(temp_path, *changes);
+      } catch (const std::runtime_error& error) {
+        throw std::runtime_error("保存变化文件“" + path_to_utf8(changes_path) + "”失败：" +
+                                 error.what());
+      }
+    });
+  }
   return path_to_utf8(path);
+}
+
+}  // namespace
+
+std::string write_output(const std::vector<ArticleRecord>& records, const std::string& folder_text,
+                         OutputFormat format) {
+  return write_output_file(records, folder_text, format, nullptr);
+}
+
+std::string write_output(const std::vector<ArticleRecord>& records, const std::string& folder_text,
+                         OutputFormat format, const std::vector<ArticleChange>& changes) {
+  return write_output_file(records, folder_text, format, &changes);
 }
 
 }  // namespace quorvane

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/article_change.h"
 #include "engine/core/records.h"
 
 namespace quorvane {
@@ -25,5 +26,11 @@ OutputFormat default_output_format();
 // build without the workbook writer throws std::runtime_error.
 std::string write_output(const std::vector<ArticleRecord>& records, const std::string& folder_text,
                          OutputFormat format);
+
+// write_output with the run's changes since earlier runs: the workbook's fourth sheet
+// "较上次变化", or in the CSV form a second file "{school_part}_较上次变化_{timestamp}.csv" next to
+// the first, with the same time stamp. Returns the path of the results file.
+std::string write_output(const std::vector<ArticleRecord>& records, const std::string& folder_text,
+                         OutputFormat format, const std::vector<ArticleChange>& changes);
 
 }  // namespace quorvane

@@ -7,6 +7,7 @@
 
 #include "engine/core/record_columns.h"
 #include "engine/platform/utf8_path.h"
+#include "journal/article_identity.h"
 #include "journal/journal_schema.h"
 
 namespace quorvane {
@@ -95,6 +96,10 @@ std::string_view state_name(JournalRunState state) {
   return STATE_NAMES.at(state);
 }
 
+std::string journal_time_text(LocalDateTime when) {
+  return readable_time(when);
+}
+
 struct Journal::Statements {
   SqliteStatement insert_record;
   SqliteStatement finish_source;
@@ -165,7 +170,8 @@ void Journal::prepare_statements() {
       db_->prepare("INSERT INTO records (run_id, entry_index, source_index, ordinal, school_name, "
                    "source_type, source_name, source_url, source_domain, is_main_domain, "
                    "trust_level, article_title, publish_time, article_url, view_count, status, "
-                   "note, view_text_raw) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                   "note, view_text_raw, school_key, article_key, title_key) "
+                   "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
       db_->prepare("INSERT INTO run_sources (run_id, entry_index, source_index, finished) "
                    "VALUES (?,?,?,1) ON CONFLICT DO UPDATE SET finished = 1"),
   });
@@ -245,6 +251,9 @@ void Journal::insert_record(long long run, SourceKey key, std::size_t ordinal,
   for (const RecordColumn& field : RECORD_COLUMNS) {
     insert.bind_unchanged(column++, record.*field.member);
   }
+  insert.bind(column, school_key(record))
+      .bind(column + 1, article_key(record.article_url))
+      .bind(column + 2, title_key(record.article_title));
   insert.run();
 }
 
@@ -378,6 +387,34 @@ ResumePlan Journal::resume_plan(long long run) {
     for (const RecordColumn& field : RECORD_COLUMNS) record.*field.member = records.text(column++);
   }
   return plan;
+}
+
+std::size_t Journal::remove_runs(const std::string& condition, long long value) {
+  SqliteTransaction transaction(*db_);
+  db_->execute("CREATE TEMP TABLE IF NOT EXISTS doomed_runs (id INTEGER PRIMARY KEY)");
+  db_->execute("DELETE FROM doomed_runs");
+  db_->prepare("INSERT INTO doomed_runs SELECT id FROM runs WHERE state != 'active' AND " +
+               condition)
+      .bind(1, value)
+      .run();
+  const long long count = db_->query_number("SELECT count(*) FROM doomed_runs");
+  for (const char* table : {"records", "run_sources", "run_entries"}) {
+    db_->execute(std::string("DELETE FROM ") + table +
+                 " WHERE run_id IN (SELECT id FROM doomed_runs)");
+  }
+  db_->execute("DELETE FROM runs WHERE id IN (SELECT id FROM doomed_runs)");
+  db_->execute("DELETE FROM doomed_runs");
+  transaction.commit();
+  return static_cast<std::size_t>(count);
+}
+
+std::size_t Journal::prune_runs_before(LocalDateTime before) {
+  return remove_runs("started_at_us < ?", micros(before));
+}
+
+std::size_t Journal::keep_latest_runs(std::size_t keep) {
+  return remove_runs("id NOT IN (SELECT id FROM runs ORDER BY id DESC LIMIT ?)",
+                     static_cast<long long>(keep));
 }
 
 }  // namespace quorvane

@@ -23,7 +23,7 @@
 namespace quorvane {
 
 // The schema this version writes; files of an older version are upgraded when opened.
-inline constexpr int JOURNAL_SCHEMA_VERSION = 2;
+inline constexpr int JOURNAL_SCHEMA_VERSION = 3;
 // Marks the file as this program's journal (SQLite's application_id): "QRVJ".
 inline constexpr long long JOURNAL_APPLICATION_ID = 0x5152564A;
 
@@ -80,6 +80,15 @@ class Journal {
   // removed first: a resumed run crawls those sources again.
   ResumePlan resume_plan(long long run);
 
+  // Removes the runs that started before `before`, with everything kept of them; returns how
+  // many. A run still active (being collected, or waiting to be resumed) is never removed.
+  std::size_t prune_runs_before(LocalDateTime before);
+  // Removes all but the `keep` latest runs, active ones spared likewise; returns how many.
+  std::size_t keep_latest_runs(std::size_t keep);
+
+  // For the readers of the runs' history (run_history.h).
+  SqliteDatabase& database() { return *db_; }
+
  private:
   void open_checked();
   void create_schema();
@@ -87,6 +96,7 @@ class Journal {
   void insert_record(long long run, SourceKey key, std::size_t ordinal,
                      const ArticleRecord& record);
   void mark_finished(long long run, SourceKey key);
+  std::size_t remove_runs(const std::string& condition, long long value);
 
   std::filesystem::path file_;
   std::unique_ptr<SqliteDatabase> db_;
@@ -96,5 +106,8 @@ class Journal {
 
 // The state's name as stored in the file.
 std::string_view state_name(JournalRunState state);
+
+// "YYYY-MM-DD HH:MM:SS" of a local moment, as the journal shows run times.
+std::string journal_time_text(LocalDateTime when);
 
 }  // namespace quorvane

@@ -3,7 +3,12 @@
 namespace quorvane {
 
 JournalObserver::JournalObserver(Journal& journal, long long run, RunObserver& next)
-    : journal_(journal), run_(run), next_(next) {}
+    : journal_(journal), run_(run), history_(journal), next_(next) {}
+
+void JournalObserver::pass_row(RowMade row) {
+  row.comparison = history_.compare(run_, row.record);
+  next_.notify(row);
+}
 
 void JournalObserver::write_held_rows(bool finished) {
   if (held_.empty()) return;
@@ -17,7 +22,7 @@ void JournalObserver::write_held_rows(bool finished) {
   announced_.erase(key);
   std::vector<RowMade> rows;
   rows.swap(held_);
-  for (const RowMade& row : rows) next_.notify(row);
+  for (RowMade& row : rows) pass_row(std::move(row));
 }
 
 void JournalObserver::notify(const RunNotice& notice) {
@@ -28,7 +33,7 @@ void JournalObserver::notify(const RunNotice& notice) {
       // An entry's placeholder is the entry's one record; a row of a source that announced no
       // end is written alone.
       journal_.add_record(run_, row->key, row->ordinal, row->record, row->key.source == 0);
-      next_.notify(notice);
+      pass_row(*row);
       return;
     }
     held_.push_back(*row);
@@ -42,6 +47,14 @@ void JournalObserver::notify(const RunNotice& notice) {
     journal_.settle_entry(run_, settled->index, settled->sources);
   } else if (const auto* started = std::get_if<RunStarted>(&notice)) {
     journal_.set_started_at(run_, started->started_at);
+  } else if (const auto* resumed = std::get_if<SourceResumed>(&notice)) {
+    SourceResumed compared = *resumed;
+    compared.comparisons.clear();
+    for (const ArticleRecord& record : compared.records) {
+      compared.comparisons.push_back(history_.compare(run_, record));
+    }
+    next_.notify(compared);
+    return;
   }
   next_.notify(notice);
 }

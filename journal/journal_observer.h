@@ -1,7 +1,8 @@
 // Puts a run's notices into the journal before anyone else sees them: a record that reached the
 // window's table or the command's output is in the journal already. A source's rows, which the
 // run hands over together right after the source's closing notice, go in as one transaction and
-// are passed on after it: one commit per source, not per record.
+// are passed on after it: one commit per source, not per record. Each row passed on carries how it
+// compares with its school's previous run.
 #pragma once
 
 #include <map>
@@ -9,6 +10,7 @@
 
 #include "engine/run/run_notice.h"
 #include "journal/journal.h"
+#include "journal/run_history.h"
 
 namespace quorvane {
 
@@ -25,7 +27,9 @@ class JournalObserver : public RunObserver {
  private:
   Journal& journal_;
   long long run_;
+  RunHistory history_;
   void write_held_rows(bool finished);
+  void pass_row(RowMade row);
 
   RunObserver& next_;
   // The record count each finished source announced; its last record marks it finished.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "journal/article_identity.h"
 #include "journal/journal.h"
 
 namespace quorvane {
@@ -72,9 +73,49 @@ CREATE INDEX runs_by_state ON runs (state);
 constexpr const char* STEP_TO_V2 =
     "ALTER TABLE runs ADD COLUMN script_counts INTEGER NOT NULL DEFAULT 1;";
 
+// Version 3: the history. Each record carries the keys that say which article and school it is
+// (article_identity.h), so later runs find the same article again by address, or by school and
+// title when the address changed; the indexes serve "this school's runs" and "this article's
+// observations".
+constexpr const char* STEP_TO_V3 = R"sql(
+ALTER TABLE records ADD COLUMN school_key TEXT NOT NULL DEFAULT '';
+ALTER TABLE records ADD COLUMN article_key TEXT NOT NULL DEFAULT '';
+ALTER TABLE records ADD COLUMN title_key TEXT NOT NULL DEFAULT '';
+CREATE INDEX records_by_school ON records (school_key, run_id, title_key);
+CREATE INDEX records_by_article ON records (article_key, run_id);
+)sql";
+
+// Records written before version 3 get their keys, made by the same rules as new ones.
+void fill_history_keys(SqliteDatabase& db) {
+  SqliteStatement read = db.prepare(
+      "SELECT run_id, entry_index, source_index, ordinal, school_name, source_domain, "
+      "article_url, article_title FROM records");
+  SqliteStatement write = db.prepare(
+      "UPDATE records SET school_key = ?, article_key = ?, title_key = ? WHERE run_id = ? AND "
+      "entry_index = ? AND source_index = ? AND ordinal = ?");
+  while (read.step()) {
+    ArticleRecord record;
+    record.school_name = read.text(4);
+    record.source_domain = read.text(5);
+    write.bind(1, school_key(record))
+        .bind(2, article_key(read.text(6)))
+        .bind(3, title_key(read.text(7)));
+    for (int column = 0; column < 4; ++column) write.bind(column + 4, read.number(column));
+    write.run();
+  }
+}
+
+void stamp_version(SqliteDatabase& db) {
+  db.execute("PRAGMA user_version = " + std::to_string(JOURNAL_SCHEMA_VERSION));
+}
+
 // The steps from version `from` to this one; a new journal starts from version 1.
 void apply_steps(SqliteDatabase& db, long long from) {
   if (from < 2) db.execute(STEP_TO_V2);
+  if (from < 3) {
+    db.execute(STEP_TO_V3);
+    fill_history_keys(db);
+  }
 }
 
 }  // namespace
@@ -84,15 +125,20 @@ void create_journal_schema(SqliteDatabase& db) {
   db.execute(SCHEMA_V1);
   apply_steps(db, 1);
   db.execute("PRAGMA application_id = " + std::to_string(JOURNAL_APPLICATION_ID));
-  db.execute("PRAGMA user_version = " + std::to_string(JOURNAL_SCHEMA_VERSION));
+  stamp_version(db);
   transaction.commit();
 }
 
 void upgrade_journal_schema(SqliteDatabase& db, long long from) {
+  // Each later version adds its step to apply_steps, after the ones before it.
   SqliteTransaction transaction(db);
   apply_steps(db, from);
-  db.execute("PRAGMA user_version = " + std::to_string(JOURNAL_SCHEMA_VERSION));
+  stamp_version(db);
   transaction.commit();
+}
+
+std::string_view journal_schema_v1() {
+  return SCHEMA_V1;
 }
 
 }  // namespace quorvane

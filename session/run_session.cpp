@@ -9,6 +9,7 @@
 #include "export/write_output.h"
 #include "journal/journal.h"
 #include "journal/journal_observer.h"
+#include "journal/run_history.h"
 #include "session/export_hint.h"
 
 namespace quorvane {
@@ -39,9 +40,10 @@ struct JournalledRun {
 
   // Marks how the run ended. A journal that cannot be marked any more loses only the mark: the
   // records are in it already, so the run's own outcome still stands.
-  void end(JournalRunState state, const std::string& text) noexcept {
+  void end(JournalRunState state, const std::string& text, std::size_t keep_runs) noexcept {
     try {
       journal->end_run(id, state, text);
+      if (keep_runs > 0) journal->keep_latest_runs(keep_runs);
     } catch (const std::exception& failure) {
       std::fprintf(stderr, "quorvane: %s\n", failure.what());
     }
@@ -126,20 +128,23 @@ void run_session(CollectionEngine& engine, const SessionRequest& request) {
   }
 
   if (result.end == RunEnd::failed) {
-    if (journalled) journalled->end(JournalRunState::failed, result.failure);
+    if (journalled) journalled->end(JournalRunState::failed, result.failure, request.keep_runs);
     notify_last(observer, RunFailed{std::move(result.failure)});
     return;
   }
   try {
-    const std::string path = write_output(result.records, request.output_folder());
-    if (journalled) journalled->end(JournalRunState::written, path);
+    const std::string path =
+        journalled ? write_output(result.records, request.output_folder(), default_output_format(),
+                                  RunHistory(*journalled->journal).changes(journalled->id))
+                   : write_output(result.records, request.output_folder());
+    if (journalled) journalled->end(JournalRunState::written, path, request.keep_runs);
     notify_last(observer, RunFinished{path, result.end == RunEnd::stopped});
   } catch (const std::exception& failure) {
     if (!journalled) {
       notify_last(observer, RunFailed{failure.what()});
       return;
     }
-    journalled->end(JournalRunState::unwritten, failure.what());
+    journalled->end(JournalRunState::unwritten, failure.what(), request.keep_runs);
     notify_last(observer, RunFailed{std::string(failure.what()) + "\n" +
                                     export_hint(request.journal_file, journalled->id,
                                                 result.records.size())});
@@ -148,7 +153,7 @@ void run_session(CollectionEngine& engine, const SessionRequest& request) {
 
 void worker_collect(CollectionEngine& engine, const std::vector<InputEntry>& entries,
                     const RunSettings& settings, const OutputFolderSource& output_folder) {
-  run_session(engine, {entries, settings, output_folder, {}, std::nullopt});
+  run_session(engine, {entries, settings, output_folder, {}, std::nullopt, 0});
 }
 
 }  // namespace quorvane

@@ -4,6 +4,7 @@
 // every notice of the run and, last, exactly one RunFinished (the file's path) or RunFailed.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -25,12 +26,15 @@ struct SessionRequest {
   OutputFolderSource output_folder;
   std::filesystem::path journal_file;   // empty: the run keeps no journal
   std::optional<long long> resume_run;  // an unfinished run of the journal to finish
+  // How many runs the journal keeps (this one included) once this run has ended; 0 keeps all.
+  std::size_t keep_runs = 0;
 };
 
 // Never throws. A folder that cannot be written, or a journal that cannot be used, ends the run
 // with RunFailed before anything is fetched. A stopped run writes its records as a finished run
 // does (RunFinished with `stopped`). When the file cannot be written, the records stay in the
-// journal and the failure text says how to export them.
+// journal and the failure text says how to export them. A journalled run's file also holds its
+// changes since each school's previous run (run_history.h).
 void run_session(CollectionEngine& engine, const SessionRequest& request);
 
 // run_session without a journal.

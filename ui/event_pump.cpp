@@ -63,13 +63,15 @@ bool SchoolMonitorApp::handle_event_chunk() {
   // A run of rows becomes one table insertion; "done" and "error" are handled one by one,
   // after the rows before them are on screen.
   std::vector<ArticleRecord> rows;
+  std::vector<RowComparison> comparisons;
   std::optional<RunEvent> event;
   while (rows.size() < PUMP_CHUNK && (event = channel_.result_queue.try_take())) {
     if (event->kind != RunEventKind::row) break;
     rows.push_back(std::move(event->record));
+    comparisons.push_back(event->comparison);
     event.reset();
   }
-  model_->append(std::move(rows));
+  model_->append(std::move(rows), comparisons);
   if (!event) return !channel_.result_queue.empty();
   switch (event->kind) {
     case RunEventKind::done:

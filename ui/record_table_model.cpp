@@ -2,12 +2,21 @@
 
 #include <iterator>
 
+#include <QFont>
+
 namespace quorvane {
 
 namespace {
 
 QString to_qstring(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+int status_column() {
+  for (std::size_t i = 0; i < SHOWN_COLUMNS.size(); ++i) {
+    if (SHOWN_COLUMNS[i]->member == &ArticleRecord::status) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 }  // namespace
@@ -29,7 +38,20 @@ QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
     return to_qstring(record.*SHOWN_COLUMNS[static_cast<std::size_t>(index.column())]->member);
   }
   if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+  if (role == Qt::FontRole && is_new(index.row())) {
+    QFont bold;
+    bold.setBold(true);
+    return bold;
+  }
+  if (role == Qt::ToolTipRole && index.column() == status_column() && is_new(index.row())) {
+    return QString::fromUtf8(NEW_ARTICLE_TIP);
+  }
   return {};
+}
+
+bool RecordTableModel::is_new(int row) const {
+  return row >= 0 && static_cast<std::size_t>(row) < new_rows_.size() &&
+         new_rows_[static_cast<std::size_t>(row)];
 }
 
 QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -41,10 +63,14 @@ QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, 
   return {};
 }
 
-void RecordTableModel::append(std::vector<ArticleRecord> batch) {
+void RecordTableModel::append(std::vector<ArticleRecord> batch,
+                              const std::vector<RowComparison>& comparisons) {
   if (batch.empty()) return;
   const int first = rowCount();
   beginInsertRows({}, first, first + static_cast<int>(batch.size()) - 1);
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    new_rows_.push_back(i < comparisons.size() && comparisons[i].is_new.value_or(false));
+  }
   records_.insert(records_.end(), std::make_move_iterator(batch.begin()),
                   std::make_move_iterator(batch.end()));
   endInsertRows();
@@ -55,6 +81,8 @@ void RecordTableModel::clear() {
   beginResetModel();
   records_.clear();
   records_.shrink_to_fit();  // a cleared table gives its memory back
+  new_rows_.clear();
+  new_rows_.shrink_to_fit();
   endResetModel();
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/core/record_columns.h"
 #include "engine/core/records.h"
+#include "engine/core/row_comparison.h"
 
 namespace quorvane {
 
@@ -27,16 +28,22 @@ class RecordTableModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   // Appends a batch as one insertion, so the view lays out once per batch, not per row.
-  void append(std::vector<ArticleRecord> batch);
+  // `comparisons` (one per record, or none) mark the articles new since the school's previous
+  // run: a bold row, and the tooltip NEW_ARTICLE_TIP on the status cell.
+  void append(std::vector<ArticleRecord> batch, const std::vector<RowComparison>& comparisons = {});
   void clear();
 
   // A deque: growing never moves the rows already shown, so no append stalls on a copy of
   // everything before it.
   const std::deque<ArticleRecord>& records() const { return records_; }
   static QStringList column_ids();
+  bool is_new(int row) const;
+
+  static constexpr const char* NEW_ARTICLE_TIP = "新";  // new since the previous run
 
  private:
   std::deque<ArticleRecord> records_;
+  std::deque<bool> new_rows_;
 };
 
 }  // namespace quorvane

@@ -21,7 +21,7 @@ void start_run_thread(PageFetcher& http, QueuedRunChannel& channel, WindowRun ru
       // The file goes to the folder that the folder field shows when it is written.
       run_session(engine,
                   {run.entries, run.settings, [&channel] { return channel.current_output_dir(); },
-                   run.journal_file, run.resume_run});
+                   run.journal_file, run.resume_run, 0});
     }).detach();
   } catch (const std::system_error& failure) {
     channel.put_event(RunEvent::error(std::string("无法启动采集线程：") + failure.what()));

@@ -14,13 +14,17 @@ void QueuedRunChannel::notify(const RunNotice& notice) {
     progress_.update(notice);
   }
   if (const auto* row = std::get_if<RowMade>(&notice)) {
-    put_event(RunEvent::row(row->record));
+    put_event(RunEvent::row(row->record, row->comparison));
     return;
   }
   if (std::optional<std::string> message = log_message(notice)) log(*message);
   if (const auto* resumed = std::get_if<SourceResumed>(&notice)) {
     // Records an earlier run made stand in the table as rows of this one.
-    for (const ArticleRecord& record : resumed->records) put_event(RunEvent::row(record));
+    for (std::size_t i = 0; i < resumed->records.size(); ++i) {
+      put_event(RunEvent::row(resumed->records[i], i < resumed->comparisons.size()
+                                                       ? resumed->comparisons[i]
+                                                       : RowComparison{}));
+    }
   } else if (const auto* finished = std::get_if<RunFinished>(&notice)) {
     put_event(RunEvent::done(finished->path, finished->stopped));
   } else if (const auto* failed = std::get_if<RunFailed>(&notice)) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/records.h"
+#include "engine/core/row_comparison.h"
 
 namespace quorvane {
 
@@ -11,16 +12,19 @@ enum class RunEventKind { row, done, error };
 
 struct RunEvent {
   RunEventKind kind = RunEventKind::row;
-  ArticleRecord record;  // for a row
-  std::string text;      // the file path when done, the failure text on error
-  bool stopped = false;  // done: the run was stopped before its last entry
+  ArticleRecord record;        // for a row
+  std::string text;            // the file path when done, the failure text on error
+  bool stopped = false;        // done: the run was stopped before its last entry
+  RowComparison comparison{};  // a row against its school's previous run
 
-  static RunEvent row(ArticleRecord r) { return {RunEventKind::row, std::move(r), {}, false}; }
+  static RunEvent row(ArticleRecord r, RowComparison comparison = {}) {
+    return {RunEventKind::row, std::move(r), {}, false, comparison};
+  }
   static RunEvent done(std::string path, bool stopped = false) {
-    return {RunEventKind::done, {}, std::move(path), stopped};
+    return {RunEventKind::done, {}, std::move(path), stopped, {}};
   }
   static RunEvent error(std::string message) {
-    return {RunEventKind::error, {}, std::move(message), false};
+    return {RunEventKind::error, {}, std::move(message), false, {}};
   }
 };
 

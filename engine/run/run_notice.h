@@ -11,6 +11,7 @@
 
 #include "engine/core/local_clock.h"
 #include "engine/core/records.h"
+#include "engine/core/row_comparison.h"
 
 namespace quorvane {
 
@@ -116,6 +117,8 @@ struct SourceResumed {
   SourceDefinition source;
   SourceKey key;
   std::vector<ArticleRecord> records;
+  // One per record when the run keeps a history (see RowMade), else empty.
+  std::vector<RowComparison> comparisons{};
 };
 // One record, put after its source's SourceFinished (or after NoSourceFound); `ordinal` counts
 // the source's records from 0.
@@ -123,6 +126,8 @@ struct RowMade {
   ArticleRecord record;
   SourceKey key;
   std::size_t ordinal = 0;
+  // Against the school's previous run; the journal fills it in before passing the row on.
+  RowComparison comparison{};
 };
 // A stop was asked for: the run ended early with `record_count` records, which are written as
 // the records of a finished run are.

@@ -10,6 +10,7 @@
 #include "engine/core/record_columns.h"
 #include "engine/platform/utf8_path.h"
 #include "export/cell_text.h"
+#include "export/change_table.h"
 #include "export/summaries.h"
 #include "export/temporary_folder.h"
 
@@ -20,6 +21,7 @@ namespace {
 // to typical values; the detail sheet's come with its columns.
 constexpr std::array<double, 3> SCHOOL_SUMMARY_WIDTHS = {24, 10, 14};
 constexpr std::array<double, 4> SOURCE_SUMMARY_WIDTHS = {24, 28, 10, 14};
+constexpr std::array<double, 11> CHANGE_WIDTHS = {24, 12, 48, 12, 48, 20, 10, 12, 12, 12, 12};
 
 class WorkbookFile {
  public:
@@ -65,7 +67,11 @@ class WorkbookFile {
   }
 
   void write_count(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, long long value) {
-    check(worksheet_write_number(sheet, row, col, static_cast<double>(value), nullptr), row, col);
+    write_number(sheet, row, col, static_cast<double>(value));
+  }
+
+  void write_number(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, double value) {
+    check(worksheet_write_number(sheet, row, col, value, nullptr), row, col);
   }
 
   // Bold frozen header row, an autofilter over the table and fitted column widths.
@@ -158,9 +164,29 @@ void write_source_summary(WorkbookFile& book, const std::vector<SourceSummaryRow
   book.present_table(sheet, row - 1, SOURCE_SUMMARY_WIDTHS);
 }
 
+void write_change_sheet(WorkbookFile& book, const std::vector<ArticleChange>& changes) {
+  lxw_worksheet* sheet = book.add_sheet(std::string(CHANGE_SHEET_NAME).c_str());
+  write_headers(book, sheet, CHANGE_HEADERS);
+  lxw_row_t row = 1;
+  for (const ArticleChange& change : changes) {
+    lxw_col_t col = 0;
+    for (const ChangeCell& cell : change_cells(change)) {
+      if (cell.number) {
+        book.write_number(sheet, row, col, *cell.number);
+      } else {
+        book.write_text(sheet, row, col, cell.text);
+      }
+      ++col;
+    }
+    ++row;
+  }
+  book.present_table(sheet, row - 1, CHANGE_WIDTHS);
+}
+
 }  // namespace
 
-void write_workbook(const std::filesystem::path& path, const std::vector<ArticleRecord>& records) {
+void write_workbook(const std::filesystem::path& path, const std::vector<ArticleRecord>& records,
+                    const std::vector<ArticleChange>* changes) {
   // Summaries first: constant-memory mode writes each sheet's rows as they come.
   const std::vector<SchoolSummaryRow> by_school = summarize_by_school(records);
   const std::vector<SourceSummaryRow> by_source = summarize_by_source(records);
@@ -168,6 +194,7 @@ void write_workbook(const std::filesystem::path& path, const std::vector<Article
   write_detail_sheet(book, records);
   write_school_summary(book, by_school);
   write_source_summary(book, by_source);
+  if (changes != nullptr) write_change_sheet(book, *changes);
   book.close();
 }
 

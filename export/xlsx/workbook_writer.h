@@ -1,9 +1,11 @@
-// The .xlsx workbook: "明细" with every record, then "学校汇总" and "来源汇总".
+// The .xlsx workbook: "明细" with every record, then "学校汇总" and "来源汇总", and, for a run
+// compared with earlier runs, "较上次变化".
 #pragma once
 
 #include <filesystem>
 #include <vector>
 
+#include "engine/core/article_change.h"
 #include "engine/core/records.h"
 
 namespace quorvane {
@@ -11,7 +13,9 @@ namespace quorvane {
 // Writes a new workbook at `path`, replacing a file of that name. Detail cells are all text
 // cells (see cell_text.h for what is changed to make a value fit a cell); summary keys are text
 // and counts whole numbers. A summary sheet without rows has no cells at all.
+// `changes`, when given, become the fourth sheet (numbers as number cells, the rest text).
 // Throws std::runtime_error naming the file and the reason.
-void write_workbook(const std::filesystem::path& path, const std::vector<ArticleRecord>& records);
+void write_workbook(const std::filesystem::path& path, const std::vector<ArticleRecord>& records,
+                    const std::vector<ArticleChange>* changes = nullptr);
 
 }  // namespace quorvane

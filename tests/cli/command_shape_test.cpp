@@ -33,8 +33,8 @@ TEST_P(SubcommandTest, UnknownOptionIsReportedWithTheCommandsUsage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, SubcommandTest,
-                         ::testing::Values("entries", "export", "fetch", "inspect", "run",
-                                           "score"));
+                         ::testing::Values("entries", "export", "fetch", "history", "inspect",
+                                           "run", "score"));
 
 TEST(CommandLine, VersionIsTheWindowTitlesVersion) {
   const CommandResult result = run_cli({"--version"});

@@ -32,7 +32,14 @@ TEST(ParallelCommand, SameWorkbookCellsAsOneSourceAfterAnother) {
     network.insert(network.end(), {"--resolve", entry});
   }
   const auto run_with = [&](const std::string& width) {
-    std::vector<std::string> args = {"run", "--parallel", width, "--out", (dir / width).string()};
+    // A journal each: both runs are first runs, so their change sheets match too.
+    std::vector<std::string> args = {"run",
+                                     "--parallel",
+                                     width,
+                                     "--out",
+                                     (dir / width).string(),
+                                     "--journal",
+                                     (dir / (width + ".sqlite3")).string()};
     args.insert(args.end(), network.begin(), network.end());
     return run_cli(args, web.input_text());
   };

@@ -10,6 +10,7 @@
 #include "engine/platform/app_data_folder.h"
 #include "journal/journal.h"
 #include "journal/journal_location.h"
+#include "journal/journal_schema.h"
 #include "test_files.h"
 
 namespace quorvane::testing {
@@ -132,8 +133,10 @@ TEST_F(JournalTest, TheFileIsWalModeStampedAsOursWithTheRecordColumnsOfTheRecord
   EXPECT_EQ(number("PRAGMA user_version"), std::to_string(JOURNAL_SCHEMA_VERSION));
   std::vector<std::string> columns;
   sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('records') WHERE cid >= 4", -1, &stmt,
-                     nullptr);
+  // The record's columns follow the four of the key; the history's keys come after them.
+  sqlite3_prepare_v2(db,
+                     "SELECT name FROM pragma_table_info('records') WHERE cid >= 4 AND cid < 18",
+                     -1, &stmt, nullptr);
   while (sqlite3_step(stmt) == SQLITE_ROW) {
     columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
   }
@@ -157,8 +160,13 @@ TEST_F(JournalTest, TheScriptCountChoiceIsKeptAndAVersionOneJournalIsUpgraded) {
     journal.settle_entry(older, 2, {});
     journal.add_record(older, {2, 0}, 0, record("c"), true);
   }
-  // Back to version 1 as that version wrote it: no script_counts column.
-  make_sqlite(file, "ALTER TABLE runs DROP COLUMN script_counts; PRAGMA user_version = 1");
+  // Back to version 1 as that version wrote it: no script_counts column, no history keys.
+  make_sqlite(file,
+              "DROP INDEX records_by_school; DROP INDEX records_by_article;"
+              "ALTER TABLE records DROP COLUMN school_key;"
+              "ALTER TABLE records DROP COLUMN article_key;"
+              "ALTER TABLE records DROP COLUMN title_key;"
+              "ALTER TABLE runs DROP COLUMN script_counts; PRAGMA user_version = 1");
   {
     Journal journal(file);
     const std::optional<JournalRun> found = journal.find_run(older);
@@ -236,6 +244,20 @@ INSTANTIATE_TEST_SUITE_P(
                       { Journal journal(p); }
                       std::string bytes = read_file(p);
                       // Page 2 onwards overwritten: the header still says SQLite.
+                      for (std::size_t i = 4096; i < bytes.size(); ++i) bytes[i] = '\xA5';
+                      write_bytes(p, bytes);
+                    },
+                    "已损坏"},
+        RefusedFile{"DamagedFirstVersionJournal",
+                    [](const fs::path& p) {
+                      // Damaged before its upgrade: refused, not upgraded.
+                      make_sqlite(p, std::string(journal_schema_v1()) + "PRAGMA application_id = " +
+                                         std::to_string(JOURNAL_APPLICATION_ID) +
+                                         "; PRAGMA user_version = 1;" +
+                                         "INSERT INTO runs (started_at, started_at_us, state, "
+                                         "days, max_articles, max_pages, output_folder) VALUES "
+                                         "('', 0, 'written', 1, 1, 1, '');");
+                      std::string bytes = read_file(p);
                       for (std::size_t i = 4096; i < bytes.size(); ++i) bytes[i] = '\xA5';
                       write_bytes(p, bytes);
                     },

@@ -2,6 +2,7 @@
 #include <chrono>
 
 #include <QCheckBox>
+#include <QFont>
 #include <QMessageBox>
 #include <QTableView>
 #include <QTest>
@@ -225,6 +226,31 @@ TEST_F(WindowTest, RowsAppearInArrivalOrderWithTheirNineCells) {
       EXPECT_EQ(model->index(row, column).data().toString().toStdString(), cells[column])
           << "row " << row << " column " << column;
     }
+  }
+}
+
+// Articles new since their school's previous run are bold, their status cell says "新"; rows
+// seen before, or with nothing to compare, look as always; the cells' texts never change.
+TEST_F(WindowTest, ArticlesNewSinceTheSchoolsPreviousRunAreMarked) {
+  const RowComparison comparisons[] = {{true, std::nullopt}, {false, 4}, {}};
+  for (int n = 1; n <= 3; ++n) {
+    app->channel().put_event(RunEvent::row(sample_record(n), comparisons[n - 1]));
+  }
+  app->poll_queues();
+  QAbstractItemModel* model = app->tree()->model();
+  ASSERT_EQ(model->rowCount(), 3);
+  const int status_column = 8;
+  for (int row = 0; row < 3; ++row) {
+    const bool marked = row == 0;
+    for (int column = 0; column < model->columnCount(); ++column) {
+      const QVariant font = model->index(row, column).data(Qt::FontRole);
+      EXPECT_EQ(font.isValid() && font.value<QFont>().bold(), marked) << row << "," << column;
+      const QString tip = model->index(row, column).data(Qt::ToolTipRole).toString();
+      EXPECT_EQ(tip, marked && column == status_column ? QStringLiteral("新") : QString())
+          << row << "," << column;
+    }
+    EXPECT_EQ(model->index(row, status_column).data().toString().toStdString(),
+              sample_record(row + 1).status);
   }
 }
 
