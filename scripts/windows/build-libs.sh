@@ -90,7 +90,14 @@ build_icu() {   # a native build first: its tools make the data library of the W
       --with-data-packaging=static "${common[@]}" \
       CC="$WIN_TRIPLE-gcc-posix" CXX="$WIN_TRIPLE-g++-posix" \
       AR="$WIN_TRIPLE-gcc-ar-posix" RANLIB="$WIN_TRIPLE-gcc-ranlib-posix" >/dev/null; } &&
-    make -j"$WIN_JOBS" >/dev/null && make install >/dev/null)
+    make -j"$WIN_JOBS" >/dev/null && make install prefix="$prefix" >/dev/null)
+  # configure keeps the prefix of its first run: when the cache folder was renamed since (a
+  # changed recipe gives a new key), the installed package files must name the current one.
+  local configured; configured=$(sed -n 's/^prefix = //p' "$src/../win/icudefs.mk")
+  if [[ $configured != "$prefix" ]]; then
+    grep -rlF "$configured" "$prefix/lib/pkgconfig" "$prefix/bin" |
+      xargs -r sed -i "s|$configured|$prefix|g"
+  fi
   # `make install` puts a stub in place of the data library: copy the real one, which the
   # static data packaging names without the usual "lib" prefix.
   cp "$src/../win/lib/sicudt.a" "$prefix/lib/libsicudt.a"
