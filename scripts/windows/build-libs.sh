@@ -91,13 +91,6 @@ build_icu() {   # a native build first: its tools make the data library of the W
       CC="$WIN_TRIPLE-gcc-posix" CXX="$WIN_TRIPLE-g++-posix" \
       AR="$WIN_TRIPLE-gcc-ar-posix" RANLIB="$WIN_TRIPLE-gcc-ranlib-posix" >/dev/null; } &&
     make -j"$WIN_JOBS" >/dev/null && make install prefix="$prefix" >/dev/null)
-  # configure keeps the prefix of its first run: when the cache folder was renamed since (a
-  # changed recipe gives a new key), the installed package files must name the current one.
-  local configured; configured=$(sed -n 's/^prefix = //p' "$src/../win/icudefs.mk")
-  if [[ $configured != "$prefix" ]]; then
-    grep -rlF "$configured" "$prefix/lib/pkgconfig" "$prefix/bin" |
-      xargs -r sed -i "s|$configured|$prefix|g"
-  fi
   # `make install` puts a stub in place of the data library: copy the real one, which the
   # static data packaging names without the usual "lib" prefix.
   cp "$src/../win/lib/sicudt.a" "$prefix/lib/libsicudt.a"
@@ -129,9 +122,10 @@ for lib in zlib uchardet gumbo libxlsxwriter curl icu googletest httplib; do
 done
 
 # The caller renames PREFIX to its final name (without .partial): the package files must name
-# that folder.
+# that folder. They may also name a .partial folder of an older key: a build stopped part way,
+# whose folders were renamed to the key of the changed recipe, resumes without rebuilding.
+# (ICU's configure keeps the prefix of its first run; its install above is told the current one.)
 final=${prefix%.partial}
-if [[ $final != "$prefix" ]]; then
-  grep -rlF "$prefix" "$prefix/lib/pkgconfig" "$prefix/lib/cmake" |
-    xargs -r sed -i "s|$prefix|$final|g"
-fi
+built_in="$(dirname "$prefix")/libs-[0-9a-f]+\.partial"
+grep -rlE "$built_in" "$prefix/lib/pkgconfig" "$prefix/lib/cmake" "$prefix/bin" |
+  xargs -r sed -i -E "s#$built_in#$final#g"
