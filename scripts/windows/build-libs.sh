@@ -122,9 +122,9 @@ for lib in zlib uchardet gumbo libxlsxwriter curl icu googletest httplib; do
 done
 
 # The caller renames PREFIX to its final name (without .partial): the package files must name
-# that folder. They may also name a .partial folder of an older key: a build stopped part way,
-# whose folders were renamed to the key of the changed recipe, resumes without rebuilding.
-# (ICU's configure keeps the prefix of its first run; its install above is told the current one.)
+# that folder. They may also name the .partial folder of an older key, when a stopped build was
+# moved to the key of a changed recipe to resume there (ICU's configure keeps the prefix of its
+# first run, so its install above is told the current one).
 final=${prefix%.partial}
 built_in="$(dirname "$prefix")/libs-[0-9a-f]+\.partial"
 grep -rlE "$built_in" "$prefix/lib/pkgconfig" "$prefix/lib/cmake" "$prefix/bin" |
