@@ -136,10 +136,10 @@ for lib in zlib uchardet gumbo libxlsxwriter curl icu sqlite3 googletest httplib
 done
 
 # The caller renames PREFIX to its final name (without .partial): the package files must name
-# that folder. They may also name the .partial folder of an older key, when a stopped build was
-# moved to the key of a changed recipe to resume there (ICU's configure keeps the prefix of its
+# that folder. They may also name the folder of an older key, when a build (stopped or done) was
+# moved to the key of a changed recipe to go on there (ICU's configure keeps the prefix of its
 # first run, so its install above is told the current one).
 final=${prefix%.partial}
-built_in="$(dirname "$prefix")/libs-[0-9a-f]+\.partial"
-grep -rlE "$built_in" "$prefix/lib/pkgconfig" "$prefix/lib/cmake" "$prefix/bin" |
+built_in="$(dirname "$prefix")/libs-[0-9a-f]+(\.partial)?"
+{ grep -rlE "$built_in" "$prefix/lib/pkgconfig" "$prefix/lib/cmake" "$prefix/bin" || true; } |
   xargs -r sed -i -E "s#$built_in#$final#g"
