@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows (static) libraries of the engine, the workbook writer and the tests from
 # Debian's sources into PREFIX: zlib (packaged), uchardet, gumbo (the copy in ruby-nokogiri),
-# libxlsxwriter, curl (Schannel TLS), ICU, googletest and the cpp-httplib header.
+# libxlsxwriter, curl (Schannel TLS), ICU, SQLite, googletest and the cpp-httplib header.
 # Usage: build-libs.sh PREFIX
 # Resumable: sources and build folders stay in PREFIX.work, and each finished library leaves a
 # mark in PREFIX, so a run that was stopped goes on where it was (the caller removes PREFIX.work).
@@ -15,7 +15,8 @@ work=$prefix.work
 src_of() { find "$work" -maxdepth 1 -type d -name "$1-*" | head -1; }
 if [[ ! -f $work/.fetched ]]; then
   rm -rf "$work"
-  fetch_sources "$work" uchardet ruby-nokogiri libxlsxwriter curl icu googletest cpp-httplib
+  fetch_sources "$work" uchardet ruby-nokogiri libxlsxwriter curl icu sqlite3 googletest \
+    cpp-httplib
   # Same interface as Debian's libgumbo (two-argument destroy) and no depth or attribute limit
   # (the engine bounds nesting itself); libxlsxwriter: see the patches' own notes.
   patch -s -p1 -d "$(src_of ruby-nokogiri)/gumbo-parser" <"$patches/gumbo-debian-interface.patch"
@@ -90,11 +91,24 @@ build_icu() {   # a native build first: its tools make the data library of the W
       --with-data-packaging=static "${common[@]}" \
       CC="$WIN_TRIPLE-gcc-posix" CXX="$WIN_TRIPLE-g++-posix" \
       AR="$WIN_TRIPLE-gcc-ar-posix" RANLIB="$WIN_TRIPLE-gcc-ranlib-posix" >/dev/null; } &&
-    make -j"$WIN_JOBS" >/dev/null && make install >/dev/null)
+    make -j"$WIN_JOBS" >/dev/null && make install prefix="$prefix" >/dev/null)
   # `make install` puts a stub in place of the data library: copy the real one, which the
   # static data packaging names without the usual "lib" prefix.
   cp "$src/../win/lib/sicudt.a" "$prefix/lib/libsicudt.a"
   licence icu "$src/../LICENSE"
+}
+
+# Debian's source is SQLite's full tree: a native configure makes its one-file form (with
+# tclsh), which is compiled for Windows.
+build_sqlite3() {
+  local src; src=$(src_of sqlite3)
+  mkdir -p "$src/host"
+  (cd "$src/host" && { [[ -f Makefile ]] || ../configure >/dev/null; } &&
+    make sqlite3.c >/dev/null &&
+    "$WIN_TRIPLE-gcc-posix" -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_OMIT_LOAD_EXTENSION -c sqlite3.c &&
+    "$WIN_TRIPLE-gcc-ar-posix" rcs "$prefix/lib/libsqlite3.a" sqlite3.o &&
+    cp sqlite3.h sqlite3ext.h "$prefix/include/")
+  licence sqlite3 "$src/LICENSE.md"
 }
 
 build_googletest() {
@@ -110,7 +124,7 @@ build_httplib() {   # the upstream single header (Debian's library splits it in 
     >"$prefix/lib/pkgconfig/cpp-httplib.pc"
 }
 
-for lib in zlib uchardet gumbo libxlsxwriter curl icu googletest httplib; do
+for lib in zlib uchardet gumbo libxlsxwriter curl icu sqlite3 googletest httplib; do
   if [[ -f $prefix/.built-$lib ]]; then
     say "$lib: built before"
     continue
@@ -122,9 +136,10 @@ for lib in zlib uchardet gumbo libxlsxwriter curl icu googletest httplib; do
 done
 
 # The caller renames PREFIX to its final name (without .partial): the package files must name
-# that folder.
+# that folder. They may also name the folder of an older key, when a build (stopped or done) was
+# moved to the key of a changed recipe to go on there (ICU's configure keeps the prefix of its
+# first run, so its install above is told the current one).
 final=${prefix%.partial}
-if [[ $final != "$prefix" ]]; then
-  grep -rlF "$prefix" "$prefix/lib/pkgconfig" "$prefix/lib/cmake" |
-    xargs -r sed -i "s|$prefix|$final|g"
-fi
+built_in="$(dirname "$prefix")/libs-[0-9a-f]+(\.partial)?"
+{ grep -rlE "$built_in" "$prefix/lib/pkgconfig" "$prefix/lib/cmake" "$prefix/bin" || true; } |
+  xargs -r sed -i -E "s#$built_in#$final#g"

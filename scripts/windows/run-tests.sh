@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# Runs the engine, export and command tests of build/windows under Wine (the toolchain's test
-# emulator; tests that only hold on Linux skip themselves and say why), then the packaged
-# command as a user runs it (smoke.sh).
+# Runs the test programs of build/windows under Wine (tests that only hold on Linux skip
+# themselves and say why), then the packaged command as a user runs it (smoke.sh).
+# Each program runs whole: through ctest, Wine would start once per test (about 900 starts of
+# 1-7 s each on a loaded machine), while the programs whole take a few minutes.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-cd "$ROOT_DIR"
+cd "$ROOT_DIR/build/windows"
 export WINEPREFIX=$ROOT_DIR/build/windows/wine WINEDEBUG=-all
-# Make the Wine prefix once before the tests run in parallel (about 10 s the first time).
+# Make the Wine prefix once before the tests run (about 10 s the first time).
 "$WINE" wineboot --init >/dev/null 2>&1 || true
 /usr/lib/wine/wineserver -w
-# The window's tests need Qt's offscreen platform, which the Windows package does not build.
-ctest --preset windows -LE ui_tests "$@"
+failed=()
+for exe in tests/*/*_tests.exe; do
+  # The window's tests need Qt's offscreen platform, which the Windows package does not build.
+  [[ $exe == tests/ui/* ]] && continue
+  say "$(basename "$exe") under Wine"
+  timeout 1200 "$WINE" "$exe" || failed+=("$(basename "$exe")")
+done
+((${#failed[@]} == 0)) || die "test programs with failures under Wine: ${failed[*]}"
 "$SCRIPTS_DIR/smoke.sh" "$(ls "$ROOT_DIR"/dist/Quorvane-*-win64.zip | tail -1)"

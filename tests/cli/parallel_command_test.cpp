@@ -51,6 +51,11 @@ TEST(ParallelCommand, SameWorkbookCellsAsOneSourceAfterAnother) {
   ASSERT_EQ(sequential.exit_code, 0) << sequential.err;
   ASSERT_EQ(parallel.exit_code, 0) << parallel.err;
   EXPECT_FALSE(web.any_host_overlap());
+#ifdef _WIN32
+  fs::remove_all(dir);
+  GTEST_SKIP() << "the workbooks' cells are compared on Linux only: Debian's python3-openpyxl "
+                  "reads them (both runs above succeeded without asking a host twice at once)";
+#endif
   const auto path_of = [](const CommandResult& result) {
     return fs::path(result.out.substr(0, result.out.find('\n')));
   };

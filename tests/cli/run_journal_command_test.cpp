@@ -31,6 +31,7 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
+#ifndef _WIN32
 // The article addresses of the JSON rows printed by --rows.
 std::vector<std::string> printed_addresses(const std::string& out) {
   std::vector<std::string> addresses;
@@ -50,6 +51,7 @@ std::string workbook_listing(const fs::path& workbook) {
   if (std::system(command.c_str()) != 0) return "<unreadable workbook " + workbook.string() + ">";
   return read_file(listing);
 }
+#endif
 
 class CliJournalTest : public ::testing::Test {
  protected:
@@ -59,6 +61,7 @@ class CliJournalTest : public ::testing::Test {
   std::vector<std::string> run_args(const fs::path& out, const fs::path& journal) const {
     return {"run", "--rows", "--journal", journal.string(), "--out", out.string()};
   }
+#ifndef _WIN32
   // Starts a run that holds at the second school, once the first school's rows are printed.
   std::unique_ptr<RunningCommand> start_held_run(const fs::path& out, const fs::path& journal) {
     second.hold();
@@ -68,12 +71,19 @@ class CliJournalTest : public ::testing::Test {
     EXPECT_TRUE(command->wait_for_err("锁定入口：官网 | 乙学校", 10s)) << command->err();
     return command;
   }
+#endif
 
   FixtureSite first{"甲校"};
   FixtureSite second{"乙校"};
   ScratchFolder folder;
 };
 
+#ifdef _WIN32
+TEST_F(CliJournalTest, KillAndCtrlCLinuxOnly) {
+  GTEST_SKIP() << "Linux only: the run is killed and interrupted with POSIX signals while it "
+                  "runs, and the workbook is read back with /usr/bin/python3";
+}
+#else
 TEST_F(CliJournalTest, KilledRunIsInTheJournalAndResumeGivesTheWorkbookOfAnUninterruptedRun) {
   const fs::path journal = folder / "journal.sqlite3";
   std::unique_ptr<RunningCommand> killed = start_held_run(folder / "killed", journal);
@@ -152,8 +162,17 @@ TEST_F(CliJournalTest, ASecondCtrlCQuitsAtOnceAndTheJournalKeepsTheRunForExport)
   EXPECT_THAT(nothing_left.err, HasSubstr("holds no run without a file"));
 }
 
+#endif  // _WIN32
+
 TEST_F(CliJournalTest, WithoutAJournalOptionTheRunGoesIntoTheUsersDataFolder) {
+#ifdef _WIN32
+  // Windows: the user's roaming application data, which no setting of the test moves.
+  const wchar_t* roaming = _wgetenv(L"APPDATA");
+  ASSERT_NE(roaming, nullptr);
+  const fs::path default_journal = fs::path(roaming) / "Quorvane" / "quorvane" / "journal.sqlite3";
+#else
   const fs::path default_journal = cli_data_home() / "Quorvane" / "quorvane" / "journal.sqlite3";
+#endif
   const CommandResult result =
       run_cli({"run", "--out", (folder / "out").string()}, "甲学校 " + first.home() + "\n");
   ASSERT_EQ(result.exit_code, 0) << result.err;

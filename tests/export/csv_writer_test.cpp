@@ -89,7 +89,7 @@ TEST(CsvFile, WriteOutputInCsvFormWritesTheDetailTableNextToWhereTheWorkbookWoul
   ASSERT_TRUE(name.starts_with(prefix)) << name;
   EXPECT_TRUE(testing::is_file_timestamp(name.substr(prefix.size(), 15))) << name;
   EXPECT_EQ(name.substr(prefix.size() + 15), ".csv");
-  EXPECT_EQ(testing::read_file_bytes(path),
+  EXPECT_EQ(testing::read_file_bytes(written),
             testing::read_file_bytes(QUORVANE_TEST_DATA "/export/quoting_expected.csv"));
   EXPECT_EQ(scratch.entries().size(), 1u);
 }
@@ -111,7 +111,7 @@ TEST(CsvBuild, WriteOutputWritesCsvByDefault) {
   EXPECT_EQ(default_output_format(), OutputFormat::csv);
   const std::string path = write_output(quoting_records(), scratch.path().string());
   EXPECT_THAT(path, ::testing::EndsWith(".csv"));
-  EXPECT_EQ(testing::read_file_bytes(path),
+  EXPECT_EQ(testing::read_file_bytes(path_from_utf8(path)),
             testing::read_file_bytes(QUORVANE_TEST_DATA "/export/quoting_expected.csv"));
 }
 

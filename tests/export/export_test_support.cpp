@@ -15,7 +15,9 @@ ScratchFolder::ScratchFolder() {
   std::random_device random;
   std::ostringstream name;
   name << "export-test-" << std::hex << random() << random();
-  path_ = std::filesystem::path(QUORVANE_BINARY_DIR) / "test-scratch" / name.str();
+  // Absolute: on Windows the build folder's name has no drive letter, the product's paths do.
+  path_ = std::filesystem::absolute(std::filesystem::path(QUORVANE_BINARY_DIR) / "test-scratch" /
+                                    name.str());
   std::filesystem::create_directories(path_);
 }
 

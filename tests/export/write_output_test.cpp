@@ -223,7 +223,9 @@ std::vector<std::vector<std::string>> written_detail_table(const std::string& pa
 TEST(WriteOutput, DetailIsTheHeadersThenOneRowPerRecordInFieldOrderInEveryForm) {
   const ArticleRecord record = testing::article("学校A", "a.edu.cn", "开学典礼举行", "0012");
   std::vector<OutputFormat> formats = {OutputFormat::csv};
+#ifndef _WIN32  // the workbook form is read back with Debian's python3-openpyxl
   if (default_output_format() == OutputFormat::xlsx) formats.push_back(OutputFormat::xlsx);
+#endif
   for (OutputFormat format : formats) {
     testing::ScratchFolder scratch;
     const auto table = written_detail_table(

@@ -1,6 +1,13 @@
 // A journal whose writer was killed: SQLite's write-ahead log keeps every committed record, and
 // the next open finds the file whole, with the run still unfinished and resumable.
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+TEST(JournalAfterKill, LinuxOnly) {
+  GTEST_SKIP() << "Linux only: the writer is a forked child killed with SIGKILL (fork and "
+                  "signals are POSIX)";
+}
+#else
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,3 +69,5 @@ TEST(JournalAfterKill, CommittedRecordsSurviveAndTheRunIsStillUnfinished) {
 
 }  // namespace
 }  // namespace quorvane::testing
+
+#endif  // _WIN32

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <limits>
 
+#include "engine/platform/utf8_path.h"
 #include "engine/run/search_query.h"
 #include "engine_fixture.h"
 #include "site_builder.h"
@@ -121,8 +122,8 @@ TEST_F(WorkerCollectTest, RunLogsInOrderPutsRowsPerSourceAndWritesTheFile) {
   EXPECT_EQ(evs[2].record.source_url, B);
   EXPECT_EQ(evs[3].record, make_entry_placeholder("学校C"));
   EXPECT_EQ(evs[4].kind, RunEventKind::done);
-  EXPECT_EQ(fs::path(evs[4].text).parent_path(), out_dir);
-  EXPECT_TRUE(fs::exists(evs[4].text));
+  EXPECT_EQ(path_from_utf8(evs[4].text).parent_path(), out_dir);
+  EXPECT_TRUE(fs::exists(path_from_utf8(evs[4].text)));
 }
 
 TEST_F(WorkerCollectTest, CutoffIsTheStartTimeDaysEarlier) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <stop_token>
 
+#include "engine/platform/utf8_path.h"
 #include "engine_fixture.h"
 #include "journal/journal.h"
 #include "journal/journal_observer.h"
@@ -157,7 +158,7 @@ TEST_F(SessionJournalTest, AStoppedRunWritesItsRowsSoFarAndSaysItStopped) {
   const RunEvent event = last_event();
   ASSERT_EQ(event.kind, RunEventKind::done) << event.text;
   EXPECT_TRUE(event.stopped);
-  EXPECT_TRUE(fs::is_regular_file(event.text));
+  EXPECT_TRUE(fs::is_regular_file(path_from_utf8(event.text)));
   EXPECT_EQ(Journal(journal_file).find_run(1)->state, JournalRunState::written);
 }
 
@@ -181,8 +182,8 @@ TEST_F(SessionJournalTest, AFailedWriteLeavesTheRecordsInTheJournalAndSaysHowToE
 
   const fs::path elsewhere = folder / "elsewhere";
   const std::string path = export_journal_run(journal_file, 1, elsewhere.string());
-  EXPECT_TRUE(fs::is_regular_file(path));
-  EXPECT_EQ(fs::path(path).parent_path(), elsewhere);
+  EXPECT_TRUE(fs::is_regular_file(path_from_utf8(path)));
+  EXPECT_EQ(path_from_utf8(path).parent_path(), elsewhere);
   EXPECT_FALSE(Journal(journal_file).last_unfinished_run());
 }
 

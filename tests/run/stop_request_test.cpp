@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stop_token>
 
+#include "engine/platform/utf8_path.h"
 #include "engine_fixture.h"
 #include "site_builder.h"
 
@@ -74,7 +75,7 @@ TEST_F(StopRequestTest, StoppedRunIsStillWrittenByItsCaller) {
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].record.article_title, "学校A第一篇");
   EXPECT_EQ(events[1].kind, RunEventKind::done);
-  EXPECT_TRUE(std::filesystem::exists(events[1].text));
+  EXPECT_TRUE(std::filesystem::exists(path_from_utf8(events[1].text)));
   std::filesystem::remove_all(out);
 }
 
