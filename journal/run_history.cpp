@@ -100,19 +100,22 @@ RowComparison RunHistory::compare(long long run, const ArticleRecord& record) {
   const std::optional<EarlierRun>& previous = cached_previous_run(run, school);
   if (!previous) return {};
   SqliteDatabase& db = journal_.database();
-  SqliteStatement by_article = db.prepare(
-      "SELECT view_count FROM records INDEXED BY records_by_article WHERE article_key = ? AND "
-      "run_id = ? LIMIT 1");
-  by_article.bind(1, article_key(record.article_url)).bind(2, previous->id);
-  std::optional<std::string> then;
-  if (by_article.step()) {
-    then = by_article.text(0);
-  } else {
-    SqliteStatement by_title = db.prepare(
+  if (!by_article_) {
+    by_article_.emplace(db.prepare(
+        "SELECT view_count FROM records INDEXED BY records_by_article WHERE article_key = ? AND "
+        "run_id = ? LIMIT 1"));
+    by_title_.emplace(db.prepare(
         "SELECT view_count FROM records INDEXED BY records_by_school WHERE school_key = ? AND "
-        "run_id = ? AND title_key = ? LIMIT 1");
-    by_title.bind(1, school).bind(2, previous->id).bind(3, title);
-    if (by_title.step()) then = by_title.text(0);
+        "run_id = ? AND title_key = ? LIMIT 1"));
+  }
+  std::optional<std::string> then;
+  by_article_->bind(1, article_key(record.article_url)).bind(2, previous->id);
+  if (by_article_->step()) then = by_article_->text(0);
+  by_article_->reset();
+  if (!then) {
+    by_title_->bind(1, school).bind(2, previous->id).bind(3, title);
+    if (by_title_->step()) then = by_title_->text(0);
+    by_title_->reset();
   }
   if (!then) return {true, std::nullopt};
   const std::optional<long long> views_then = views_of(*then);
