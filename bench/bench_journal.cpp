@@ -12,35 +12,21 @@
 #include "journal/journal.h"
 #include "journal/journal_observer.h"
 #include "site_builder.h"
+#include "site_parts.h"
 
 namespace {
 
 using namespace quorvane;
+using quorvane::testing::day_before_today;
 using quorvane::testing::Link;
+using quorvane::testing::site_chrome;
 
 constexpr int SITES = 1250;
 constexpr int ARTICLES = 80;  // per site: 1,250 x 80 = 100,000 records
 
-std::string recent_date() {
-  using namespace std::chrono;
-  const year_month_day day{floor<days>(local_now()) - days(3)};
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()),
-                static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
-  return text;
-}
-
-// Navigation and footer of the size a school site carries around its content (as in bench_run).
+// Navigation, footer and body text of the size a school site carries around its content.
 std::string chrome() {
-  std::string html = "<div class=\"nav\"><ul>";
-  for (int i = 0; i < 40; ++i) {
-    html += "<li><a href=\"/about/" + std::to_string(i) + "/\">学校概况栏目" + std::to_string(i) +
-            "</a></li>";
-  }
-  html += "</ul></div><div class=\"footer\">";
-  for (int i = 0; i < 20; ++i)
-    html += "<p>版权所有 地址：某省某市某路" + std::to_string(i) + "号</p>";
-  html += "</div>";
+  std::string html = site_chrome();
   for (int p = 0; p < 30; ++p) html += "<p>报告会围绕学科前沿问题展开深入交流，师生踊跃提问。</p>";
   return html;
 }
@@ -74,7 +60,7 @@ class GeneratedSites : public PageFetcher {
     return "学校" + site.substr(8, site.find('.') - 8) + "第" + std::to_string(n) + "篇工作通知";
   }
   std::string chrome_;
-  std::string date_ = recent_date();
+  std::string date_ = day_before_today(3);
 };
 
 struct CountingObserver : RunObserver {

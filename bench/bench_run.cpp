@@ -15,39 +15,20 @@
 #include "loopback_server.h"
 #include "session/run_session.h"
 #include "site_builder.h"
+#include "site_parts.h"
 
 namespace {
 
 using namespace quorvane;
+using quorvane::testing::day_before_today;
 using quorvane::testing::Link;
+using quorvane::testing::site_chrome;
 
 constexpr int SECTIONS = 11;  // plus the start page: 12 pages scanned
 constexpr int ARTICLES = 200;
 // Room for every article in the candidate map; the run still opens at most 120 of them.
 constexpr long long MAX_ARTICLES = 120;
 const std::string HOST = "www.bench.edu.cn";
-
-std::string recent_date(int days_ago) {
-  using namespace std::chrono;
-  const year_month_day day{floor<days>(local_now()) - days(days_ago)};
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()),
-                static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
-  return text;
-}
-
-// Page chrome of the size a school site carries around its content (navigation, footer).
-std::string chrome() {
-  std::string html = "<div class=\"nav\"><ul>";
-  for (int i = 0; i < 40; ++i) {
-    html += "<li><a href=\"/about/" + std::to_string(i) + "/\">学校概况栏目" + std::to_string(i) +
-            "</a></li>";
-  }
-  html += "</ul></div><div class=\"footer\">";
-  for (int i = 0; i < 20; ++i)
-    html += "<p>版权所有 地址：某省某市某路" + std::to_string(i) + "号</p>";
-  return html + "</div>";
-}
 
 // Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + std::to_string(n).
 std::string section_url(int s) {
@@ -70,7 +51,7 @@ std::string article_title(int n) {
 }
 
 void build_site(quorvane::testing::LoopbackServer& site) {
-  const std::string frame = chrome();
+  const std::string frame = site_chrome();
   std::vector<Link> sections;
   for (int s = 1; s <= SECTIONS; ++s) {
     sections.emplace_back(section_url(s), "要闻" + std::to_string(s));
@@ -80,7 +61,7 @@ void build_site(quorvane::testing::LoopbackServer& site) {
     std::vector<Link> links;
     for (int n = s; n <= ARTICLES; n += SECTIONS) {
       std::string beside = " ";
-      beside += recent_date(n % 20);
+      beside += day_before_today(n % 20);
       links.emplace_back(article_url(n), article_title(n), beside);
     }
     site.add(HOST, section_url(s), {200, quorvane::testing::list_page(links) + frame, PAGE_TYPE});
@@ -92,8 +73,8 @@ void build_site(quorvane::testing::LoopbackServer& site) {
              {200,
               "<html><head><title>" + article_title(n) + "</title></head><body>" + frame +
                   "<h1 class=\"arti_title\">" + article_title(n) +
-                  "</h1><p class=\"arti_metas\">发布时间：" + recent_date(n % 20) + " 浏览次数：" +
-                  std::to_string(100 + n) + "</p>" + body + "</body></html>",
+                  "</h1><p class=\"arti_metas\">发布时间：" + day_before_today(n % 20) +
+                  " 浏览次数：" + std::to_string(100 + n) + "</p>" + body + "</body></html>",
               PAGE_TYPE});
   }
 }

@@ -25,6 +25,7 @@ TEST(CliRunTest, LinuxOnly) {
 #include "engine/run/search_query.h"
 #include "loopback_server.h"
 #include "site_builder.h"
+#include "site_parts.h"
 #include "test_files.h"
 
 namespace quorvane::testing {
@@ -51,16 +52,6 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 std::string quoted(const std::string& text) {
   return "'" + text + "'";
-}
-
-// The date `days_ago` days before today, local time, as the pages write it.
-std::string day_before_today(int days_ago) {
-  using namespace std::chrono;
-  const year_month_day day{floor<days>(local_now()) - days(days_ago)};
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()),
-                static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
-  return text;
 }
 
 class CliRunTest : public ::testing::Test {

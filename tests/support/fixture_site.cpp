@@ -3,20 +3,11 @@
 #include <chrono>
 #include <ctime>
 
-#include "engine/platform/local_time.h"
+#include "site_parts.h"
 
 namespace quorvane::testing {
 
 namespace {
-
-// "YYYY-MM-DD" of the local date `days_ago` days before today.
-std::string local_date(int days_ago) {
-  const std::time_t now = std::time(nullptr) - static_cast<std::time_t>(days_ago) * 86400;
-  const std::tm local = quorvane::local_tm(now);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-  return text;
-}
 
 std::string page(const std::string& title, const std::string& body) {
   return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
@@ -29,7 +20,7 @@ FixtureSite::FixtureSite(std::string label, int article_count)
     : label_(std::move(label)), article_count_(article_count) {
   const auto article_link = [this](int n) {
     return "<li><a href=\"/info/" + std::to_string(1000 + n) + ".html\">" + article_title(n) +
-           "</a><span>" + local_date(n) + "</span></li>";
+           "</a><span>" + day_before_today(n) + "</span></li>";
   };
   server_.routes().Get(
       "/", [this, article_link](const httplib::Request&, httplib::Response& response) {
@@ -60,7 +51,7 @@ FixtureSite::FixtureSite(std::string label, int article_count)
           return;
         }
         const std::string body = "<h1>" + article_title(n) + "</h1><div class=\"meta\">发布时间：" +
-                                 local_date(n) + " 浏览次数：" + std::to_string(100 * n + 7) +
+                                 day_before_today(n) + " 浏览次数：" + std::to_string(100 * n + 7) +
                                  "</div><p>正文内容。</p>";
         response.set_content(page(article_title(n), body), "text/html; charset=utf-8");
       });

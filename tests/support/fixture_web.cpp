@@ -3,19 +3,11 @@
 #include <algorithm>
 #include <map>
 
-#include "engine/platform/local_time.h"
+#include "site_parts.h"
 
 namespace quorvane::testing {
 
 namespace {
-
-std::string local_date(int days_ago) {
-  const std::time_t when = std::time(nullptr) - static_cast<std::time_t>(days_ago) * 86400;
-  const std::tm local = quorvane::local_tm(when);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-  return text;
-}
 
 std::string page(const std::string& title, const std::string& body) {
   return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
@@ -38,7 +30,7 @@ std::string article_title(int site, int n) {
 
 std::string article_link(int site, int n) {
   return "<li><a href=\"/info/" + std::to_string(1000 + n) + ".htm\">" + article_title(site, n) +
-         "</a><span>" + local_date(n % 20) + "</span></li>";
+         "</a><span>" + day_before_today(n % 20) + "</span></li>";
 }
 
 }  // namespace
@@ -134,7 +126,7 @@ void FixtureWeb::serve(const httplib::Request& request, httplib::Response& respo
       response.status = 404;
     } else {
       body = "<h1>" + article_title(site, n) + "</h1><div class=\"info\">发布时间：" +
-             local_date(n % 20) + " 浏览次数：" + std::to_string(site * 100 + n) +
+             day_before_today(n % 20) + " 浏览次数：" + std::to_string(site * 100 + n) +
              "</div><p>正文内容。</p>";
       response.set_content(page(article_title(site, n), body), "text/html; charset=utf-8");
     }
