@@ -16,6 +16,7 @@
 #include "engine/platform/utf8_path.h"
 #include "loopback_server.h"
 #include "site_builder.h"
+#include "site_parts.h"
 #include "test_files.h"
 
 namespace quorvane::testing {
@@ -46,15 +47,6 @@ std::vector<std::string> cells_of(const std::string& line) {
     if (tab == std::string::npos) return cells;
     begin = tab + 1;
   }
-}
-
-std::string today() {
-  using namespace std::chrono;
-  const year_month_day day{floor<days>(local_now())};
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()),
-                static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
-  return text;
 }
 
 std::string title(int n) {
@@ -108,7 +100,8 @@ class HistoryCommandTest : public ::testing::Test {
     for (const auto& [n, path] : articles) links.emplace_back(path.substr(1), title(n));
     site_.add(HOST, "/", {200, list_page(links)});
     for (const auto& [n, path] : articles) {
-      site_.add(HOST, path, {200, article_page(title(n), today(), std::to_string(views.at(n)))});
+      site_.add(HOST, path,
+                {200, article_page(title(n), day_before_today(0), std::to_string(views.at(n)))});
     }
   }
 
@@ -221,8 +214,8 @@ TEST_F(HistoryCommandTest, HistoryShowsEachArticlesCountPerRunAndOldRunsCanBeRem
   }
   ASSERT_EQ(runs.size(), 2u) << json.out;
   const auto views = [&](int n, const std::string& list) {
-    return "\"title\":\"" + title(n) + "\",\"publish_time\":\"" + today() + "\",\"url\":\"http://" +
-           HOST + ":" + std::to_string(port_) + list;
+    return "\"title\":\"" + title(n) + "\",\"publish_time\":\"" + day_before_today(0) +
+           "\",\"url\":\"http://" + HOST + ":" + std::to_string(port_) + list;
   };
   EXPECT_THAT(json.out,
               HasSubstr(views(1, "/info/101.htm\",\"views\":[{\"run\":" + runs[0] +
@@ -238,9 +231,10 @@ TEST_F(HistoryCommandTest, HistoryShowsEachArticlesCountPerRunAndOldRunsCanBeRem
   ASSERT_EQ(lines.size(), 4u) << table.out;
   EXPECT_THAT(cells_of(lines[0])[2], ::testing::StartsWith("运行" + runs[0] + " "));
   EXPECT_THAT(cells_of(lines[1]),
-              ElementsAre(title(1), today(), "5", "8",
+              ElementsAre(title(1), day_before_today(0), "5", "8",
                           "http://" + HOST + ":" + std::to_string(port_) + "/info/101.htm"));
-  EXPECT_THAT(cells_of(lines[2]), ElementsAre(title(2), today(), "9", "-", ::testing::_));
+  EXPECT_THAT(cells_of(lines[2]),
+              ElementsAre(title(2), day_before_today(0), "9", "-", ::testing::_));
 
   // A third run that keeps two runs leaves the second and itself.
   ASSERT_EQ(run_cli({"run", "--keep-runs", "2", "--journal", journal_.string(), "--out",

@@ -14,6 +14,7 @@
 #include "engine/platform/utf8_path.h"
 #include "loopback_server.h"
 #include "site_builder.h"
+#include "site_parts.h"
 #include "test_files.h"
 
 namespace quorvane::testing {
@@ -30,17 +31,9 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-std::string today() {
-  using namespace std::chrono;
-  const year_month_day day{floor<days>(local_now())};
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()),
-                static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
-  return text;
-}
-
 TEST(CliRunFolder, WritesTheWorkbookIntoAChineseFolderFromAChineseSchoolsFile) {
-  const fs::path dir = fs::temp_directory_path() / path_from_utf8("quorvane-采集-" + today());
+  const fs::path dir =
+      fs::temp_directory_path() / path_from_utf8("quorvane-采集-" + day_before_today(0));
   fs::remove_all(dir);
   fs::create_directories(dir);
   const fs::path schools = dir / path_from_utf8("学校名单.txt");
@@ -51,7 +44,7 @@ TEST(CliRunFolder, WritesTheWorkbookIntoAChineseFolderFromAChineseSchoolsFile) {
   const std::string home = "http://www.gamma.edu.cn:" + std::to_string(port) + "/";
   site.add("www.gamma.edu.cn", "/", {200, list_page({{"info/1.htm", "伽马中学运动会开幕"}})});
   site.add("www.gamma.edu.cn", "/info/1.htm",
-           {200, article_page("伽马中学运动会开幕", today(), "45")});
+           {200, article_page("伽马中学运动会开幕", day_before_today(0), "45")});
   std::ofstream(schools, std::ios::binary) << "伽马中学 " << home << "\n";
 
   const CommandResult run =
@@ -78,8 +71,8 @@ TEST(CliRunFolder, WritesTheWorkbookIntoAChineseFolderFromAChineseSchoolsFile) {
   const std::vector<std::string> rows = lines_of(read_file(listing));
   ASSERT_THAT(rows, SizeIs(3)) << read_file(listing);
   EXPECT_EQ(rows[0], "明细\t学校汇总\t来源汇总\t较上次变化");
-  EXPECT_THAT(rows[2], ::testing::HasSubstr("伽马中学运动会开幕\t" + today() + "\t" + home +
-                                            "info/1.htm\t45\t已抓到"));
+  EXPECT_THAT(rows[2], ::testing::HasSubstr("伽马中学运动会开幕\t" + day_before_today(0) + "\t" +
+                                            home + "info/1.htm\t45\t已抓到"));
 #endif
   fs::remove_all(dir);
 }
