@@ -90,6 +90,10 @@ TEST(ChangeTable, TheCsvFormWritesASecondFileBesideTheResults) {
 
 #ifdef QUORVANE_WITH_XLSX
 TEST(ChangeTable, TheWorkbookHasItAsTheFourthSheetAfterTheThreeUnchangedOnes) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Linux only: reads the workbook back with Debian's python3-openpyxl "
+                  "(scripts/build-windows --test has openpyxl read a workbook written under Wine)";
+#endif
   testing::ScratchFolder scratch;
   const ArticleRecord record = testing::article("学校A", "a.edu.cn", "校运会开幕", "30");
   const std::string path = write_output({record}, scratch.path().string(), OutputFormat::xlsx,
