@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QTest>
 
+#include "engine/platform/utf8_path.h"
 #include "window_fixture.h"
 
 namespace quorvane::testing {
@@ -14,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> files_in(const std::string& folder) {
+std::vector<fs::path> files_in(const fs::path& folder) {
   std::vector<fs::path> found;
   for (const auto& entry : fs::directory_iterator(folder)) found.push_back(entry.path());
   return found;
@@ -29,7 +30,7 @@ TEST_F(WindowTest, ExportWithAnEmptyTableOnlyWarns) {
   EXPECT_EQ(closer.boxes()[0].title, QStringLiteral("提示"));
   EXPECT_EQ(closer.boxes()[0].text, QStringLiteral("当前没有结果可导出。"));
   EXPECT_EQ(closer.boxes()[0].icon, QMessageBox::Warning);
-  EXPECT_TRUE(files_in(folder.path()).empty());
+  EXPECT_TRUE(files_in(folder.fs_path()).empty());
 }
 
 TEST_F(WindowTest, ExportAfterARunWritesAFurtherFileAndShowsItsPath) {
@@ -40,9 +41,9 @@ TEST_F(WindowTest, ExportAfterARunWritesAFurtherFileAndShowsItsPath) {
   app->channel().put_event(RunEvent::row(sample_record(1)));
   app->channel().put_event(RunEvent::row(sample_record(2)));
   // The run's own file, as a run would have left it.
-  const fs::path run_file = fs::path(folder.path()) / "run_file.xlsx";
+  const fs::path run_file = folder.fs_path() / "run_file.xlsx";
   std::ofstream(run_file) << "run";
-  app->channel().put_event(RunEvent::done(run_file.string()));
+  app->channel().put_event(RunEvent::done(path_to_utf8(run_file)));
   {
     BoxCloser done_closer;
     app->poll_queues();
@@ -55,19 +56,19 @@ TEST_F(WindowTest, ExportAfterARunWritesAFurtherFileAndShowsItsPath) {
   ASSERT_EQ(closer.boxes().size(), 1u);
   EXPECT_EQ(closer.boxes()[0].title, QStringLiteral("导出完成"));
   EXPECT_EQ(closer.boxes()[0].icon, QMessageBox::Information);
-  const fs::path written(closer.boxes()[0].text.toStdString());
+  const fs::path written = path_in_text(closer.boxes()[0].text);
   EXPECT_TRUE(fs::is_regular_file(written));
-  EXPECT_EQ(written.parent_path(), fs::path(folder.path()));
-  EXPECT_EQ(files_in(folder.path()).size(), 2u);
+  EXPECT_EQ(written.parent_path(), folder.fs_path());
+  EXPECT_EQ(files_in(folder.fs_path()).size(), 2u);
   EXPECT_GT(fs::file_size(written), 0u);
   EXPECT_EQ(app->records().size(), 2u);
 }
 
 TEST_F(WindowTest, ExportFailureShowsTheWritersMessageAndChangesNothing) {
   TempFolder folder;
-  const fs::path blocker = fs::path(folder.path()) / "a_file";
+  const fs::path blocker = folder.fs_path() / "a_file";
   std::ofstream(blocker) << "not a folder";
-  app->output_dir_var().set(QString::fromStdString((blocker / "sub").string()));
+  app->output_dir_var().set(text_of_path(blocker / "sub"));
   deliver_rows(1, 2);
 
   BoxCloser closer;
@@ -144,26 +145,26 @@ TEST_F(WindowTest, OpenFolderWithBlankTextDoesNothing) {
   press(QStringLiteral("打开目录"));
   QDir::setCurrent(before);
   EXPECT_TRUE(opened.urls.empty());
-  EXPECT_TRUE(files_in(folder.path()).empty());
+  EXPECT_TRUE(files_in(folder.fs_path()).empty());
 }
 
 TEST_F(WindowTest, OpenFolderCreatesAMissingFolderThenOpensIt) {
   OpenedUrls opened;
   TempFolder folder;
-  const fs::path missing = fs::path(folder.path()) / "新建" / "输出";
-  app->output_dir_var().set(QStringLiteral("  %1 ").arg(QString::fromStdString(missing.string())));
+  const fs::path missing = folder.fs_path() / "新建" / "输出";
+  app->output_dir_var().set(QStringLiteral("  %1 ").arg(text_of_path(missing)));
   press(QStringLiteral("打开目录"));
   EXPECT_TRUE(fs::is_directory(missing));
   ASSERT_EQ(opened.urls.size(), 1u);
-  EXPECT_EQ(opened.urls[0].toLocalFile(), QString::fromStdString(missing.string()));
+  EXPECT_EQ(path_in_text(opened.urls[0].toLocalFile()), missing);
 }
 
 TEST_F(WindowTest, OpenFolderThatCannotBeMadeOpensNothingAndShowsNoBox) {
   OpenedUrls opened;
   TempFolder folder;
-  const fs::path blocker = fs::path(folder.path()) / "a_file";
+  const fs::path blocker = folder.fs_path() / "a_file";
   std::ofstream(blocker) << "x";
-  app->output_dir_var().set(QString::fromStdString((blocker / "sub").string()));
+  app->output_dir_var().set(text_of_path(blocker / "sub"));
   BoxCloser closer;
   press(QStringLiteral("打开目录"));
   app->poll_queues();

@@ -69,10 +69,10 @@ TEST_F(RealRunTest, RowsArriveAsTheRunGoesAndTheFileGoesToTheFolderShownAtTheEnd
       QStringLiteral("采集完成，共 %1 条记录。\n\n文件：").arg(app->records().size());
   ASSERT_TRUE(closer.boxes()[0].text.startsWith(expected_start))
       << closer.boxes()[0].text.toStdString();
-  const fs::path written(closer.boxes()[0].text.mid(expected_start.size()).toStdString());
+  const fs::path written = path_in_text(closer.boxes()[0].text.mid(expected_start.size()));
   EXPECT_TRUE(fs::is_regular_file(written));
-  EXPECT_EQ(fs::canonical(written.parent_path()), fs::canonical(folder_at_end.path()));
-  EXPECT_TRUE(fs::is_empty(folder_at_start.path()));
+  EXPECT_EQ(fs::canonical(written.parent_path()), fs::canonical(folder_at_end.fs_path()));
+  EXPECT_TRUE(fs::is_empty(folder_at_start.fs_path()));
 }
 
 // "停止采集" during a real run: the fetch in progress ends, the rows so far are written to a file
@@ -83,7 +83,7 @@ TEST(RealRunStopTest, StopWritesTheRowsSoFarAndTheWindowReturnsToIdle) {
   second.hold();
   TempFolder output;
   TempFolder data;
-  const fs::path journal_file = fs::path(data.path()) / "journal.sqlite3";
+  const fs::path journal_file = data.fs_path() / "journal.sqlite3";
   QWidget root;
   SchoolMonitorApp app(&root, start_run_thread, journal_file);
   app.output_dir_var().set(output.qpath());
@@ -110,7 +110,7 @@ TEST(RealRunStopTest, StopWritesTheRowsSoFarAndTheWindowReturnsToIdle) {
   const QString expected_start = QStringLiteral("采集已停止，共 4 条记录。\n\n文件：");
   ASSERT_TRUE(closer.boxes()[0].text.startsWith(expected_start))
       << closer.boxes()[0].text.toStdString();
-  EXPECT_TRUE(fs::is_regular_file(closer.boxes()[0].text.mid(expected_start.size()).toStdString()));
+  EXPECT_TRUE(fs::is_regular_file(path_in_text(closer.boxes()[0].text.mid(expected_start.size()))));
   EXPECT_TRUE(app.txt_log()->toPlainText().contains(
       QStringLiteral("采集已停止，已得 4 条记录，照常写出文件。")));
   EXPECT_FALSE(stop->isEnabled());

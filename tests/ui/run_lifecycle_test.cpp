@@ -143,7 +143,7 @@ class UnfinishedRunTest : public ::testing::Test {
   }
   void make_app() {
     app = std::make_unique<SchoolMonitorApp>(&root, runs.starter(), journal_file);
-    app->output_dir_var().set(QString::fromStdString((folder / "out").string()));
+    app->output_dir_var().set(text_of_path(folder / "out"));
   }
 
   ScratchFolder folder;
@@ -190,7 +190,7 @@ TEST_F(UnfinishedRunTest, ExportingWritesTheJournalRecordsAndTheRunIsNotOfferedA
 
   ASSERT_EQ(closer.boxes().size(), 1u);
   EXPECT_EQ(closer.boxes()[0].title, QStringLiteral("导出完成"));
-  EXPECT_TRUE(fs::is_regular_file(closer.boxes()[0].text.toStdString()));
+  EXPECT_TRUE(fs::is_regular_file(path_in_text(closer.boxes()[0].text)));
   EXPECT_TRUE(runs.calls.empty());
   int asked = 0;
   app->set_unfinished_question([&](const JournalRun&) {
@@ -220,8 +220,8 @@ TEST_F(UnfinishedRunTest, LaterKeepsTheOfferAndANewRunKeepsItsJournal) {
 
 TEST_F(UnfinishedRunTest, AJournalThatCannotBeUsedIsSaidOnceAndRunsGoWithoutIt) {
   fs::remove(journal_file);
-  fs::remove(journal_file.string() + "-wal");
-  fs::remove(journal_file.string() + "-shm");
+  fs::remove(fs::path(journal_file) += "-wal");
+  fs::remove(fs::path(journal_file) += "-shm");
   std::ofstream(journal_file) << "something else";
   make_app();
   BoxCloser closer;
@@ -244,7 +244,7 @@ TEST(AppDataFolder, IsTheToolkitsApplicationDataLocation) {
   const QString qt = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   QCoreApplication::setOrganizationName(organization);
   QCoreApplication::setApplicationName(application);
-  EXPECT_EQ(app_data_folder("Quorvane", "quorvane").string(), qt.toStdString());
+  EXPECT_EQ(app_data_folder("Quorvane", "quorvane"), path_in_text(qt));
 }
 
 }  // namespace

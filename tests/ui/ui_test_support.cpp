@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QTest>
 
+#include "engine/platform/utf8_path.h"
+
 namespace quorvane::testing {
 
 BoxCloser::BoxCloser(std::function<void(const ShownBox&)> on_box) : on_box_(std::move(on_box)) {
@@ -95,6 +97,14 @@ void OpenedUrls::open(const QUrl& url) {
   urls.push_back(url);
 }
 
+std::filesystem::path path_in_text(const QString& text) {
+  return path_from_utf8(text.toStdString());
+}
+
+QString text_of_path(const std::filesystem::path& path) {
+  return QString::fromStdString(path_to_utf8(path));
+}
+
 TempFolder::TempFolder() {
   static std::atomic<int> counter{0};
   const auto base = std::filesystem::temp_directory_path() /
@@ -102,12 +112,12 @@ TempFolder::TempFolder() {
                      "_" + std::to_string(counter++));
   std::filesystem::remove_all(base);
   std::filesystem::create_directories(base);
-  path_ = base.string();
+  path_ = path_to_utf8(base);
 }
 
 TempFolder::~TempFolder() {
   std::error_code ignored;  // best effort: a leftover temp folder is harmless
-  std::filesystem::remove_all(path_, ignored);
+  std::filesystem::remove_all(path_from_utf8(path_), ignored);
 }
 
 }  // namespace quorvane::testing

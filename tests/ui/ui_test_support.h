@@ -96,12 +96,19 @@ class OpenedUrls : public QObject {
   void open(const QUrl& url);
 };
 
+// The path that a text the window shows or keeps names (UTF-8 on every platform, where a
+// Windows path from a plain narrow string would be read in the ANSI code page).
+std::filesystem::path path_in_text(const QString& text);
+QString text_of_path(const std::filesystem::path& path);
+
 // A fresh empty folder under the system temp folder, removed by the destructor.
 class TempFolder {
  public:
   TempFolder();
   ~TempFolder();
+  // UTF-8 text, as the engine takes paths.
   const std::string& path() const { return path_; }
+  std::filesystem::path fs_path() const { return path_in_text(qpath()); }
   QString qpath() const { return QString::fromStdString(path_); }
 
  private:
