@@ -10,12 +10,19 @@ export WINEPREFIX=$ROOT_DIR/build/windows/wine WINEDEBUG=-all
 # Make the Wine prefix once before the tests run (about 10 s the first time).
 "$WINE" wineboot --init >/dev/null 2>&1 || true
 /usr/lib/wine/wineserver -w
+# The window's tests link Qt's DLLs: they find them, and the MinGW runtime, through WINEPATH,
+# and draw on Qt's offscreen platform (built with Qt, not shipped).
+qt=${QUORVANE_WIN_PREFIXES##*;}
+[[ -d $qt/plugins/platforms ]] || die "no Qt build in QUORVANE_WIN_PREFIXES ('$qt'); run scripts/build-windows --test"
+gcc_dll_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+ui_env=(WINEPATH="Z:$qt/bin;Z:$gcc_dll_dir;Z:/usr/x86_64-w64-mingw32/lib"
+  QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH="Z:$qt/plugins")
 failed=()
 for exe in tests/*/*_tests.exe; do
-  # The window's tests need Qt's offscreen platform, which the Windows package does not build.
-  [[ $exe == tests/ui/* ]] && continue
   say "$(basename "$exe") under Wine"
-  timeout 1200 "$WINE" "$exe" || failed+=("$(basename "$exe")")
+  run=("$WINE" "$exe")
+  [[ $exe == tests/ui/* ]] && run=(env "${ui_env[@]}" "${run[@]}")
+  timeout 1200 "${run[@]}" || failed+=("$(basename "$exe")")
 done
 ((${#failed[@]} == 0)) || die "test programs with failures under Wine: ${failed[*]}"
 "$SCRIPTS_DIR/smoke.sh" "$(ls "$ROOT_DIR"/dist/Quorvane-*-win64.zip | tail -1)"
