@@ -4,6 +4,9 @@ WIN_CACHE=${QUORVANE_WIN_CACHE:-$HOME/.cache/quorvane-win}
 WIN_TRIPLE=x86_64-w64-mingw32
 WIN_JOBS=${QUORVANE_WIN_JOBS:-2}
 WINE=/usr/lib/wine/wine64
+# Wine names the Unix files of Windows paths in the locale's character set: without a UTF-8
+# locale (a bare Debian root sets none) every Chinese file name fails with "Input/output error".
+export LC_ALL=C.UTF-8
 SCRIPTS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 ROOT_DIR=$(cd "$SCRIPTS_DIR/../.." && pwd)
 
