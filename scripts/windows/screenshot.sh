@@ -19,4 +19,6 @@ xvfb-run -a -s "-screen 0 1440x900x24" bash -c '
   sleep "${3:-20}"
   /usr/bin/import -window root "$4"
   kill %1 2>/dev/null; /usr/lib/wine/wineserver -k' _ "$exe" "$WINE" 20 "$out"
+# Without a window manager the window sits on a bare black screen: keep the window alone.
+convert "$out" -trim +repage "$out"
 say "screenshot: $out"
