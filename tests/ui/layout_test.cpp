@@ -13,12 +13,14 @@
 namespace quorvane::testing {
 namespace {
 
-// Tests of pixel widths that hold for the platform's own fonts.
+#ifdef _WIN32
+// Why tests of pixel widths, which hold for the platform's own fonts, skip under Wine.
 constexpr const char* kWineOffscreenFonts =
     "Linux only: under Wine, Qt's offscreen platform draws with a fallback font (not the Windows "
     "dialog font, even when asked for it) whose Chinese text is much wider, so the parameter row "
     "alone needs about 1574 px and the window can neither open at 1320 px nor narrow; "
     "docs/window-windows.png shows the layout on the windows platform";
+#endif
 
 TEST_F(WindowTest, WindowTitleAndSize) {
   EXPECT_EQ(root.windowTitle(), QStringLiteral("Quorvane v1.2.1"));
