@@ -3,6 +3,9 @@
 WIN_CACHE=${QUORVANE_WIN_CACHE:-$HOME/.cache/quorvane-win}
 WIN_TRIPLE=x86_64-w64-mingw32
 WIN_JOBS=${QUORVANE_WIN_JOBS:-2}
+# Where the MinGW C++ runtime and winpthreads DLLs are, for the package and for Wine.
+WIN_GCC_DLLS=/usr/lib/gcc/$WIN_TRIPLE/12-posix
+WIN_PTHREAD_DLLS=/usr/$WIN_TRIPLE/lib
 WINE=/usr/lib/wine/wine64
 # Wine names the Unix files of Windows paths in the locale's character set: without a UTF-8
 # locale (a bare Debian root sets none) every Chinese file name fails with "Input/output error".

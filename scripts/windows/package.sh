@@ -15,14 +15,13 @@ stage=$(realpath "$dist")/$name
 rm -rf "$stage" "$stage.zip"
 mkdir -p "$stage"/{platforms,styles,docs,licenses}
 
-gcc_dlls=/usr/lib/gcc/$WIN_TRIPLE/12-posix
 cp "$build/ui/quorvane.exe" "$build/cli/quorvane-cli.exe" "$stage/"
 cp "$qt"/bin/Qt6{Core,Gui,Widgets}.dll "$stage/"
 cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 # The window and Qt share the C++ runtime (quorvane-cli.exe is linked statically).
-cp "$gcc_dlls/libstdc++-6.dll" "$gcc_dlls/libgcc_s_seh-1.dll" \
-  "/usr/$WIN_TRIPLE/lib/libwinpthread-1.dll" "$stage/"
+cp "$WIN_GCC_DLLS/libstdc++-6.dll" "$WIN_GCC_DLLS/libgcc_s_seh-1.dll" \
+  "$WIN_PTHREAD_DLLS/libwinpthread-1.dll" "$stage/"
 for exe in "$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll; do
   "$WIN_TRIPLE-strip" --strip-unneeded "$exe"
 done

@@ -14,8 +14,7 @@ export WINEPREFIX=$ROOT_DIR/build/windows/wine WINEDEBUG=-all
 # and draw on Qt's offscreen platform (built with Qt, not shipped).
 qt=${QUORVANE_WIN_PREFIXES##*;}
 [[ -d $qt/plugins/platforms ]] || die "no Qt build in QUORVANE_WIN_PREFIXES ('$qt'); run scripts/build-windows --test"
-gcc_dll_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
-ui_env=(WINEPATH="Z:$qt/bin;Z:$gcc_dll_dir;Z:/usr/x86_64-w64-mingw32/lib"
+ui_env=(WINEPATH="Z:$qt/bin;Z:$WIN_GCC_DLLS;Z:$WIN_PTHREAD_DLLS"
   QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH="Z:$qt/plugins")
 failed=()
 for exe in tests/*/*_tests.exe; do

@@ -115,9 +115,13 @@ TempFolder::TempFolder() {
   path_ = path_to_utf8(base);
 }
 
+std::filesystem::path TempFolder::fs_path() const {
+  return path_from_utf8(path_);
+}
+
 TempFolder::~TempFolder() {
   std::error_code ignored;  // best effort: a leftover temp folder is harmless
-  std::filesystem::remove_all(path_from_utf8(path_), ignored);
+  std::filesystem::remove_all(fs_path(), ignored);
 }
 
 }  // namespace quorvane::testing

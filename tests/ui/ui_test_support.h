@@ -108,7 +108,7 @@ class TempFolder {
   ~TempFolder();
   // UTF-8 text, as the engine takes paths.
   const std::string& path() const { return path_; }
-  std::filesystem::path fs_path() const { return path_in_text(qpath()); }
+  std::filesystem::path fs_path() const;
   QString qpath() const { return QString::fromStdString(path_); }
 
  private:
