@@ -33,11 +33,20 @@ struct ScriptReply {
   std::string text;          // the body, decoded as a page's body is
 };
 
+// A page with the address it finally came from, after any redirects: the address a browser
+// resolves the page's links against.
+struct PageText {
+  std::string text;
+  std::string final_url;
+};
+
 class PageFetcher {
  public:
   virtual ~PageFetcher() = default;
   // The decoded body of the final response. Throws FetchError on any failure.
   virtual std::string get(const std::string& url) = 0;
+  // The same, with the final address. A fetcher that cannot tell gives the address asked for.
+  virtual PageText get_page(const std::string& url) { return {get(url), url}; }
   // Sends one request with the same cookies, time-outs and size cap as get(). Throws
   // FetchError when no reply came (address refused, connection, time-out, size cap).
   virtual ScriptReply send(const ScriptRequest& request) = 0;

@@ -215,6 +215,11 @@ std::string SimpleHttp::get(const std::string& url) {
   return std::move(fetch(url).body.text);
 }
 
+PageText SimpleHttp::get_page(const std::string& url) {
+  FetchedPage page = fetch(url);
+  return {std::move(page.body.text), page.final_url.empty() ? url : std::move(page.final_url)};
+}
+
 FetchedPage SimpleHttp::fetch(const std::string& url) {
   return session_->fetch(url);
 }

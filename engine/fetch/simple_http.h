@@ -55,6 +55,7 @@ class SimpleHttp : public PageFetcher {
 
   // The decoded body of the final response of an http or https address. Throws FetchError.
   std::string get(const std::string& url) override;
+  PageText get_page(const std::string& url) override;
   // The same, with status, final address and the encoding chosen.
   FetchedPage fetch(const std::string& url);
   // One request without following redirects; any status is a reply. Throws FetchError.

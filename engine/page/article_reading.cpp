@@ -52,6 +52,9 @@ ArticleReading read_as_person(const PageTree& page, const ArticleCandidate& cand
                                ? "no view label with a number in the article's meta line"
                                : std::move(person.views.evidence);
   reading.view_text = std::move(person.view_text);
+  reading.date_on_page = person.date_on_page;
+  reading.headline_on_page = person.headline_on_page;
+  reading.body_chars = person.body_chars;
   return reading;
 }
 

@@ -20,6 +20,11 @@ struct ArticleReading {
   std::string view_text;   // the text the count was read from, or ""
   // No count was read, yet a view word stands in the start of the page's text.
   bool view_words_present = false;
+  // What tells an article from other pages (read as a person reads; the fixed rules leave
+  // them at their defaults).
+  bool date_on_page = false;
+  bool headline_on_page = false;
+  size_t body_chars = 0;
   // Which evidence decided each value (for people checking a reading; never parsed).
   std::string title_evidence;
   std::string date_evidence;

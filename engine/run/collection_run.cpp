@@ -157,8 +157,8 @@ void CollectionEngine::run_entries(const std::vector<InputEntry>& entries, Local
       }
       ProgressTap tap(*observer_, *observer_, SourceProgress{idx, n, display_name, source, key});
       tap.notify(SourceLocked{source, key});
-      CrawlResult crawl = crawl_with(http_, tap, stop_, script_counts_, display_name, source,
-                                     cutoff, settings, key);
+      CrawlResult crawl = quorvane::crawl(
+          {http_, tap, stop_, script_counts_, display_name, source, cutoff, settings, key});
       // A source's rows go out together, after the crawler's closing notice.
       put_records(key, std::move(crawl.records), result);
       if (crawl.stopped) {

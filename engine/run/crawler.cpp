@@ -1,4 +1,4 @@
-// The source crawler: a bounded breadth-first scan of a site's section pages that collects
+// The fixed rules' crawl: a bounded breadth-first scan of a site's section pages that collects
 // article candidates, then one fetch per candidate, in first-seen order, to read the articles.
 #include <unordered_set>
 
@@ -11,6 +11,7 @@
 #include "engine/run/collection_engine.h"
 #include "engine/run/crawl_records.h"
 #include "engine/run/run_steps.h"
+#include "engine/run/site_crawl.h"
 
 namespace quorvane {
 
@@ -35,14 +36,23 @@ bool try_fetch(PageFetcher& http, const std::string& url, std::string& text, std
 CrawlResult CollectionEngine::crawl_source(const std::string& school_name,
                                            const SourceDefinition& source, LocalDateTime cutoff,
                                            const RunSettings& settings, SourceKey key) {
-  return crawl_with(http_, *observer_, stop_, script_counts_, school_name, source, cutoff, settings,
-                    key);
+  return crawl({http_, *observer_, stop_, script_counts_, school_name, source, cutoff, settings,
+                key});
 }
 
-CrawlResult crawl_with(PageFetcher& http, RunObserver& observer, const std::stop_token& stop,
-                       ScriptCountBook& script_counts, const std::string& school_name,
-                       const SourceDefinition& source, LocalDateTime cutoff,
-                       const RunSettings& settings, SourceKey key) {
+CrawlResult crawl(const CrawlContext& context) {
+  return context.settings.exact_rules ? crawl_by_fixed_rules(context) : crawl_site(context);
+}
+
+CrawlResult crawl_by_fixed_rules(const CrawlContext& context) {
+  PageFetcher& http = context.http;
+  RunObserver& observer = context.observer;
+  const std::stop_token& stop = context.stop;
+  const std::string& school_name = context.school_name;
+  const SourceDefinition& source = context.source;
+  const LocalDateTime cutoff = context.cutoff;
+  const RunSettings& settings = context.settings;
+  const SourceKey key = context.key;
   const auto stop_requested = [&stop] { return stop.stop_requested(); };
   const long long max_candidates = candidate_limit(settings.max_articles);
   CrawlResult result;
@@ -96,8 +106,7 @@ CrawlResult crawl_with(PageFetcher& http, RunObserver& observer, const std::stop
     }
     observer.notify(ArticleRead{candidate.address, key});
     const PageTree page(std::move(text));
-    ArticleReading reading = read_article(
-        page, candidate, settings.exact_rules ? ReadingRules::exact : ReadingRules::person);
+    ArticleReading reading = read_article(page, candidate, ReadingRules::exact);
 
     if (cp_length(reading.title) < MIN_TITLE_LENGTH) continue;
     // The key is taken before the age test, so an old article still blocks later repeats.
@@ -109,7 +118,7 @@ CrawlResult crawl_with(PageFetcher& http, RunObserver& observer, const std::stop
     // Only for an article that is kept; a stop leaves the count empty and ends at the next test.
     if (settings.script_counts && reading.view_count.empty() && !stop_requested()) {
       if (std::optional<ScriptCountFailure> failure =
-              ScriptCountReader(http, script_counts).fill(page, candidate.address, reading)) {
+              ScriptCountReader(http, context.script_counts).fill(page, candidate.address, reading)) {
         observer.notify(
             ScriptCountFailed{candidate.address, failure->call_url, failure->problem, key});
       }

@@ -23,6 +23,11 @@ std::string GatedFetcher::get(const std::string& url) {
   return inner_->get(url);
 }
 
+PageText GatedFetcher::get_page(const std::string& url) {
+  const HostGate::Turn turn(gate_, get_domain(url));
+  return inner_->get_page(url);
+}
+
 ScriptReply GatedFetcher::send(const ScriptRequest& request) {
   const HostGate::Turn turn(gate_, get_domain(request.url));
   return inner_->send(request);

@@ -41,6 +41,7 @@ class GatedFetcher : public PageFetcher {
   GatedFetcher(std::unique_ptr<PageFetcher> inner, HostGate& gate)
       : inner_(std::move(inner)), gate_(gate) {}
   std::string get(const std::string& url) override;
+  PageText get_page(const std::string& url) override;
   ScriptReply send(const ScriptRequest& request) override;
 
  private:

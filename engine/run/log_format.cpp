@@ -43,8 +43,23 @@ struct LogText {
   std::optional<std::string> operator()(const ScriptCountFailed& n) const {
     return "脚本浏览量读取失败：" + safe_unquote(n.url) + " | " + n.call_url + " | " + n.problem;
   }
+  std::optional<std::string> operator()(const PageForwarded& n) const {
+    if (n.followed) {
+      return "入口页跳转：" + safe_unquote(n.from) + " -> " + safe_unquote(n.to) + " | " + n.how;
+    }
+    return "入口页跳转到其他网站，未跟随：" + safe_unquote(n.from) + " -> " + n.to + " | " + n.how;
+  }
   std::optional<std::string> operator()(const SourceFinished& n) const {
-    return "完成入口：" + n.source_type + " | 命中 " + std::to_string(n.record_count) + " 条";
+    std::string line =
+        "完成入口：" + n.source_type + " | 命中 " + std::to_string(n.record_count) + " 条";
+    if (n.figures) {
+      const CrawlFigures& f = *n.figures;
+      line += " | 读栏目页 " + std::to_string(f.list_pages) + " 页 | 打开文章 " +
+              std::to_string(f.articles_opened) + " 篇 | 早于截止日期未打开 " +
+              std::to_string(f.skipped_old) + " 条 | 非文章页 " + std::to_string(f.site_pages) +
+              " 页";
+    }
+    return line;
   }
   // A source an earlier run finished: its records are taken over, not fetched again.
   std::optional<std::string> operator()(const SourceResumed& n) const {
@@ -58,6 +73,8 @@ struct LogText {
     return "采集已停止，已得 " + std::to_string(n.record_count) + " 条记录，照常写出文件。";
   }
   std::optional<std::string> operator()(const EntrySettled&) const { return std::nullopt; }
+  std::optional<std::string> operator()(const EntriesSkipped&) const { return std::nullopt; }
+  std::optional<std::string> operator()(const NotAnArticle&) const { return std::nullopt; }
   std::optional<std::string> operator()(const ArticleRead&) const { return std::nullopt; }
   std::optional<std::string> operator()(const SourceProgress&) const { return std::nullopt; }
   std::optional<std::string> operator()(const RowMade&) const { return std::nullopt; }

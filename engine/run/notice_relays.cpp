@@ -9,6 +9,10 @@ void ProgressTap::notify(const RunNotice& notice) {
   } else if (std::holds_alternative<ArticleRead>(notice) ||
              std::holds_alternative<ArticleFailed>(notice)) {
     ++progress_.articles;
+  } else if (const auto* skipped = std::get_if<EntriesSkipped>(&notice)) {
+    progress_.skipped_old += static_cast<long long>(skipped->count);
+  } else if (std::holds_alternative<NotAnArticle>(notice)) {
+    ++progress_.site_pages;
   } else if (std::holds_alternative<SourceFinished>(notice)) {
     progress_.finished = true;
   } else if (!std::holds_alternative<SourceLocked>(notice)) {

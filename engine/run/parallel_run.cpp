@@ -163,9 +163,10 @@ class ParallelRun {
     ProgressTap tap(block, out_, task.start);
     tap.notify(SourceLocked{task.start.source, task.start.key});
     GatedFetcher fetcher(context_.make_fetcher(), gate_);
-    CrawlResult crawl =
-        crawl_with(fetcher, tap, stop_.get_token(), context_.script_counts, task.start.display_name,
-                   task.start.source, context_.cutoff, context_.settings, task.start.key);
+    const std::stop_token stop = stop_.get_token();
+    CrawlResult crawl = quorvane::crawl({fetcher, tap, stop, context_.script_counts,
+                                         task.start.display_name, task.start.source,
+                                         context_.cutoff, context_.settings, task.start.key});
     deliver(*task.head, &block, crawl.records, task.start.key);
     store(task.order, std::move(crawl.records), crawl.stopped);
   }

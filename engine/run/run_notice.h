@@ -5,6 +5,7 @@
 
 #include <compare>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -93,11 +94,41 @@ struct ScriptCountFailed {
   std::string problem;
   SourceKey key;
 };
-// A source's crawl is over with `record_count` records; its rows follow.
+// The site's entry page sends its visitor on to another page at once (a refresh, a script that
+// sets the location, a frameset or a page-filling frame). A page on another site is not followed.
+struct PageForwarded {
+  std::string from;
+  std::string to;
+  std::string how;  // how the page forwards, in the log's words
+  bool followed = false;
+  SourceKey key;
+};
+// Entries that a list shows with a date before the cut-off: never opened.
+struct EntriesSkipped {
+  std::size_t count = 0;
+  SourceKey key;
+};
+// A page opened as an article that is none (a list, a menu or about page): it gives no row.
+struct NotAnArticle {
+  std::string url;
+  std::string why;
+  SourceKey key;
+};
+// What a source's crawl did, as its closing line tells it.
+struct CrawlFigures {
+  std::size_t list_pages = 0;       // list and column pages read (the entry page among them)
+  std::size_t articles_opened = 0;  // article pages fetched or failed
+  std::size_t skipped_old = 0;      // entries left unopened as older than the cut-off
+  std::size_t site_pages = 0;       // opened pages that were no article
+  bool operator==(const CrawlFigures&) const = default;
+};
+// A source's crawl is over with `record_count` records; its rows follow. The figures come with
+// the default crawl; the fixed rules' crawl tells the count alone.
 struct SourceFinished {
   std::string source_type;
   std::size_t record_count = 0;
   SourceKey key;
+  std::optional<CrawlFigures> figures{};
 };
 // Live progress of one source's crawl, not logged: sent as the crawl goes on, even when a
 // parallel run holds the source's other notices back until it has finished.
@@ -109,6 +140,8 @@ struct SourceProgress {
   SourceKey key;
   long long pages = 0;     // scanned or failed
   long long articles = 0;  // fetched or failed
+  long long skipped_old = 0;  // entries left unopened as older than the cut-off
+  long long site_pages = 0;   // opened pages that were no article
   bool finished = false;
 };
 // A source that an earlier, unfinished run of the same entries finished already: it is not
@@ -146,7 +179,7 @@ struct RunFailed {
 using RunNotice =
     std::variant<RunStarted, EntryStarted, SearchStarted, SearchFailed, EntrySettled, NoSourceFound,
                  SourceLocked, PageSkipped, PageScanned, PageFailed, ArticleRead, ArticleFailed,
-                 ScriptCountFailed, SourceFinished, SourceProgress, SourceResumed, RowMade,
+                 ScriptCountFailed, PageForwarded, EntriesSkipped, NotAnArticle, SourceFinished, SourceProgress, SourceResumed, RowMade,
                  RunStopped, RunFinished, RunFailed>;
 
 // Whoever watches a run. Notices come from the run's thread, one at a time, in order. A notice

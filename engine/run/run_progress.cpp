@@ -48,11 +48,13 @@ void ProgressTracker::source_moved(const SourceProgress& live) {
   if (over_.contains(live.key)) return;
   SourceInFlight* s = source(live.key);
   if (s == nullptr) {
-    progress_.sources.push_back({live.key, live.source.type, live.source.name, 0, 0});
+    progress_.sources.push_back({live.key, live.source.type, live.source.name});
     s = &progress_.sources.back();
   }
   s->pages = static_cast<std::size_t>(live.pages);
   s->articles = static_cast<std::size_t>(live.articles);
+  s->skipped_old = static_cast<std::size_t>(live.skipped_old);
+  s->site_pages = static_cast<std::size_t>(live.site_pages);
 }
 
 void ProgressTracker::update(const RunNotice& notice, Clock::time_point now) {
@@ -73,7 +75,7 @@ void ProgressTracker::update(const RunNotice& notice, Clock::time_point now) {
     source_moved(*live);
   } else if (const auto* locked = std::get_if<SourceLocked>(&notice)) {
     if (!over_.contains(locked->key) && source(locked->key) == nullptr) {
-      p.sources.push_back({locked->key, locked->source.type, locked->source.name, 0, 0});
+      p.sources.push_back({locked->key, locked->source.type, locked->source.name});
     }
   } else if (const auto* scanned = std::get_if<PageScanned>(&notice)) {
     if (SourceInFlight* s = source(scanned->key)) ++s->pages;
@@ -83,6 +85,10 @@ void ProgressTracker::update(const RunNotice& notice, Clock::time_point now) {
     if (SourceInFlight* s = source(read->key)) ++s->articles;
   } else if (const auto* article_failed = std::get_if<ArticleFailed>(&notice)) {
     if (SourceInFlight* s = source(article_failed->key)) ++s->articles;
+  } else if (const auto* skipped = std::get_if<EntriesSkipped>(&notice)) {
+    if (SourceInFlight* s = source(skipped->key)) s->skipped_old += skipped->count;
+  } else if (const auto* left_out = std::get_if<NotAnArticle>(&notice)) {
+    if (SourceInFlight* s = source(left_out->key)) ++s->site_pages;
   } else if (const auto* finished = std::get_if<SourceFinished>(&notice)) {
     source_over(finished->key);
   } else if (const auto* resumed = std::get_if<SourceResumed>(&notice)) {

@@ -9,6 +9,24 @@
 
 namespace quorvane {
 
+namespace {
+
+// Enough body text to tell an article from a page of links; counting stops here.
+constexpr size_t BODY_COUNT_LIMIT = 2000;
+
+size_t body_below(const std::vector<PageLine>& lines, size_t headline) {
+  size_t chars = 0;
+  const size_t from = headline < lines.size() ? headline + 1 : 0;
+  for (size_t i = from; i < lines.size() && chars < BODY_COUNT_LIMIT; ++i) {
+    const PageLine& line = lines[i];
+    if (line.in_chrome || line.hidden || line.meta || line.mostly_link()) continue;
+    chars += line.chars - line.link_chars;
+  }
+  return chars;
+}
+
+}  // namespace
+
 PersonReading read_like_a_person(const PageTree& page, const ArticleHint& hint) {
   std::vector<PageLine> lines = page_lines(page);
   mark_meta_lines(lines);
@@ -20,6 +38,9 @@ PersonReading read_like_a_person(const PageTree& page, const ArticleHint& hint) 
   reading.title = {clean_text(headline.text), headline.evidence};
 
   DateFinding date = find_publication_date(lines, headline.line, "");
+  reading.date_on_page = !date.date.empty();
+  reading.headline_on_page = headline.line != SIZE_MAX;
+  reading.body_chars = body_below(lines, headline.line);
   if (date.date.empty() && !extract_date(hint.guessed_date).empty()) {
     date = {extract_date(hint.guessed_date), "date beside the link", SIZE_MAX};
   }

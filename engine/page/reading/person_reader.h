@@ -22,10 +22,15 @@ struct ReadValue {
 };
 
 struct PersonReading {
-  ReadValue title;        // the headline, clean_text'ed
-  ReadValue date;         // "YYYY-MM-DD" or ""
-  ReadValue views;        // digits exactly as written, or "" (precision first)
-  std::string view_text;  // the cleaned text piece the count was read from, "" when none
+  ReadValue title;                // the headline, clean_text'ed
+  ReadValue date;                 // "YYYY-MM-DD" or ""
+  ReadValue views;                // digits exactly as written, or "" (precision first)
+  std::string view_text;          // the cleaned text piece the count was read from, "" when none
+  bool date_on_page = false;      // the date was read from the page, not from the link or address
+  bool headline_on_page = false;  // the headline stands on the page (not only in <title>)
+  // Visible characters of the text below the headline outside the page's frame, links and
+  // the meta line: the article's body (counted up to a bound).
+  size_t body_chars = 0;
 };
 
 PersonReading read_like_a_person(const PageTree& page, const ArticleHint& hint);

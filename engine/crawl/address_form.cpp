@@ -1,0 +1,66 @@
+#include "engine/crawl/address_form.h"
+
+#include "engine/core/ascii_case.h"
+
+namespace quorvane {
+
+namespace {
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+std::string_view path_and_query(std::string_view address) {
+  const size_t scheme = address.find("//");
+  const size_t path = address.find('/', scheme == std::string_view::npos ? 0 : scheme + 2);
+  if (path == std::string_view::npos) return "/";
+  std::string_view rest = address.substr(path);
+  return rest.substr(0, rest.find('#'));
+}
+
+}  // namespace
+
+std::string address_form(std::string_view address) {
+  const std::string_view target = path_and_query(address);
+  std::string out;
+  bool in_query = false, in_value = false;
+  for (size_t i = 0; i < target.size(); ++i) {
+    const char c = target[i];
+    if (c == '?') in_query = true;
+    if (in_query && (c == '?' || c == '&')) in_value = false;
+    if (in_query && c == '=') {
+      in_value = true;
+      out += "=#";
+      continue;
+    }
+    if (in_value) continue;  // a query value, whatever it holds, is not part of the form
+    if (is_digit(c)) {
+      if (out.empty() || out.back() != '#') out += '#';
+      continue;
+    }
+    out += ascii_lower(c);
+  }
+  return out;
+}
+
+long long address_number(std::string_view address) {
+  const std::string_view target = path_and_query(address);
+  long long last = -1;
+  for (size_t i = 0; i < target.size();) {
+    if (!is_digit(target[i])) {
+      ++i;
+      continue;
+    }
+    long long value = 0;
+    size_t digits = 0;
+    while (i < target.size() && is_digit(target[i])) {
+      if (digits < 17) value = value * 10 + (target[i] - '0');
+      ++digits;
+      ++i;
+    }
+    last = value;
+  }
+  return last;
+}
+
+}  // namespace quorvane

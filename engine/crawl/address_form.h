@@ -1,0 +1,17 @@
+// The form of an address, with which a site writes all its articles alike: the path with each
+// run of digits made one '#', and the query's keys. "/info/1030/17830.htm" and
+// "/info/1052/4229.htm" share the form "/info/#/#.htm".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvane {
+
+std::string address_form(std::string_view address);
+
+// The last number written in an address's path or query, which most systems count up as they
+// add articles; -1 when there is none.
+long long address_number(std::string_view address);
+
+}  // namespace quorvane

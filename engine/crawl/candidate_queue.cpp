@@ -1,0 +1,83 @@
+#include "engine/crawl/candidate_queue.h"
+
+#include <algorithm>
+
+#include "engine/page/reading/page_lines.h"
+
+namespace quorvane {
+
+namespace {
+
+// Undated entries of one list opened one after another that turn out older than the cut-off
+// before the rest of that list is left unopened.
+constexpr size_t OLD_IN_A_ROW = 2;
+
+bool proves_age(ListDate kind) {
+  return kind == ListDate::shown || kind == ListDate::inferred || kind == ListDate::address;
+}
+
+// True when `a` should be opened before `b`.
+bool sooner(const Candidate& a, const Candidate& b) {
+  const bool a_dated = !a.date.empty(), b_dated = !b.date.empty();
+  if (a_dated != b_dated) return a_dated;
+  if (a.date != b.date) return a.date > b.date;
+  if (proves_age(a.date_kind) != proves_age(b.date_kind)) return proves_age(a.date_kind);
+  return a.position < b.position;
+}
+
+}  // namespace
+
+CandidateQueue::CandidateQueue(std::string first_recent_day)
+    : first_recent_day_(std::move(first_recent_day)) {}
+
+CandidateQueue::Offer CandidateQueue::offer(Candidate candidate) {
+  if (known_.contains(candidate.address)) return Offer::known;
+  if (proves_age(candidate.date_kind) && older(candidate.date)) {
+    known_.insert(candidate.address);
+    ++skipped_old_;
+    return Offer::old;
+  }
+  // The same article in a second column: same title, same date.
+  if (candidate.date_kind == ListDate::shown && !candidate.title.empty()) {
+    const std::string key = without_space(candidate.title) + "\x1f" + candidate.date;
+    if (!titles_.insert(key).second) return Offer::known;
+  }
+  known_.insert(candidate.address);
+  waiting_.push_back(std::move(candidate));
+  return Offer::added;
+}
+
+std::optional<Candidate> CandidateQueue::take() {
+  while (!waiting_.empty()) {
+    auto best = std::min_element(waiting_.begin(), waiting_.end(), sooner);
+    Candidate next = std::move(*best);
+    waiting_.erase(best);
+    const bool unsure = next.date.empty() || next.date_kind == ListDate::inferred;
+    if (unsure && !next.group.empty() && groups_[next.group].closed) {
+      ++skipped_old_;
+      continue;
+    }
+    return next;
+  }
+  return std::nullopt;
+}
+
+std::optional<Candidate> CandidateQueue::take_address(const std::string& address) {
+  const auto found = std::find_if(waiting_.begin(), waiting_.end(),
+                                  [&](const Candidate& c) { return c.address == address; });
+  if (found == waiting_.end()) return std::nullopt;
+  Candidate taken = std::move(*found);
+  waiting_.erase(found);
+  return taken;
+}
+
+void CandidateQueue::opened(const Candidate& candidate, bool was_older) {
+  // Undated entries, and entries whose year was only inferred, learn from their neighbours.
+  const bool unsure = candidate.date.empty() || candidate.date_kind == ListDate::inferred;
+  if (candidate.group.empty() || !unsure) return;
+  GroupState& group = groups_[candidate.group];
+  group.old_in_a_row = was_older ? group.old_in_a_row + 1 : 0;
+  if (group.old_in_a_row >= OLD_IN_A_ROW) group.closed = true;
+}
+
+}  // namespace quorvane

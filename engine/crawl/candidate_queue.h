@@ -1,0 +1,70 @@
+// The articles a crawl may open, newest first by the date their list showed. An entry whose
+// list date is before the cut-off is never opened; entries without a date are opened after the
+// dated ones, each list from its top, until two of a list in a row turn out older than the
+// cut-off.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace quorvane {
+
+enum class ListDate {
+  none,
+  shown,     // the list shows it beside the entry
+  inferred,  // the list shows month and day; the year is the page's
+  address,   // the system wrote the publication day into the entry's address
+  guessed,   // only the entry's title or a neighbouring article suggests it
+};
+
+struct Candidate {
+  std::string address;
+  std::string title;  // as the list showed it
+  std::string date;   // "YYYY-MM-DD" or ""
+  ListDate date_kind = ListDate::none;
+  std::string group;    // the list the entry stands in ("" for none)
+  size_t position = 0;  // its place in that list
+};
+
+class CandidateQueue {
+ public:
+  // Entries dated before `first_recent_day` ("YYYY-MM-DD") are older than the cut-off.
+  explicit CandidateQueue(std::string first_recent_day);
+
+  enum class Offer { added, known, old };
+  // Adds a candidate unless its address is known or its list date is before the cut-off.
+  Offer offer(Candidate candidate);
+  // The next candidate to open, or nothing.
+  std::optional<Candidate> take();
+  // The waiting candidate with this address, taken out of turn (to learn how fresh its list
+  // is), or nothing when it is not waiting.
+  std::optional<Candidate> take_address(const std::string& address);
+  // What the opened candidate turned out to be: older than the cut-off or not.
+  void opened(const Candidate& candidate, bool older);
+  // An address that needs no opening any more (read already as a page, say).
+  void forget(const std::string& address) { known_.insert(address); }
+
+  bool older(const std::string& date) const { return !date.empty() && date < first_recent_day_; }
+  const std::string& first_recent() const { return first_recent_day_; }
+  bool is_known(const std::string& address) const { return known_.contains(address); }
+  size_t skipped_old() const { return skipped_old_; }
+  size_t waiting() const { return waiting_.size(); }
+
+ private:
+  std::string first_recent_day_;
+  std::vector<Candidate> waiting_;
+  std::unordered_set<std::string> known_;
+  // The same article shown in two lists: title and date.
+  std::unordered_set<std::string> titles_;
+  struct GroupState {
+    size_t old_in_a_row = 0;
+    bool closed = false;
+  };
+  std::unordered_map<std::string, GroupState> groups_;
+  size_t skipped_old_ = 0;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,57 @@
+#include "engine/crawl/column_names.h"
+
+#include <array>
+#include <string>
+
+#include "engine/core/ascii_case.h"
+#include "engine/page/reading/page_lines.h"
+
+namespace quorvane {
+
+namespace {
+
+struct Word {
+  std::string_view text;
+  int weight;
+};
+
+// Names of columns that publish dated articles, by how surely.
+// Words as broad as 信息, 校园 or 工作 name departments and portals as often as columns.
+constexpr std::array<Word, 26> ARTICLE_WORDS = {{
+    {"新闻", 3},   {"要闻", 3},     {"动态", 3},   {"资讯", 3},     {"通知", 3},
+    {"公告", 3},   {"快讯", 3},     {"简讯", 3},   {"头条", 3},     {"通告", 3},
+    {"公示", 3},   {"news", 3},     {"notice", 3}, {"招生", 2},     {"招聘", 2},
+    {"招考", 2},   {"报道", 2},     {"聚焦", 2},   {"媒体", 2},     {"播报", 2},
+    {"简报", 2},   {"纪实", 2},     {"活动", 2},   {"信息公开", 2}, {"党建", 2},
+    {"工作动态", 3},
+}};
+
+// Names of pages that never list articles.
+constexpr std::array<std::string_view, 40> SITE_PAGE_WORDS = {
+    "简介", "概况", "介绍", "领导", "信箱", "地图", "位置", "联系", "登录", "登陆",
+    "注册", "搜索", "留言", "校训", "校徽", "校歌", "标识", "沿革", "理念", "章程",
+    "导航", "首页", "主页", "邮箱", "下载", "友情链接", "设为", "收藏", "english", "login",
+    "网站地图", "无障碍", "繁体", "简体", "版权", "隐私", "投诉", "订阅", "oa", "vpn"};
+
+}  // namespace
+
+ColumnName read_column_name(std::string_view name) {
+  const std::string text = ascii_lower(without_space(name));
+  if (text.empty()) return {};
+  for (std::string_view word : SITE_PAGE_WORDS) {
+    // Short Latin words name a page only as the whole name ("OA", "VPN").
+    const bool whole_only = word.size() <= 3 && static_cast<unsigned char>(word[0]) < 0x80;
+    if (whole_only ? text == word : text.find(word) != std::string::npos) {
+      return {ColumnPromise::none, 0};
+    }
+  }
+  ColumnName best;
+  for (const Word& word : ARTICLE_WORDS) {
+    if (text.find(word.text) != std::string::npos && word.weight > best.weight) {
+      best = {ColumnPromise::articles, word.weight};
+    }
+  }
+  return best;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,19 @@
+// What a column's name promises: the columns a school publishes its news, notices and
+// admissions in, the pages that never list articles (about, leaders, contacts, mailbox, map,
+// login, search, downloads), and the rest, which only their pages can tell.
+#pragma once
+
+#include <string_view>
+
+namespace quorvane {
+
+enum class ColumnPromise { articles, unknown, none };
+
+struct ColumnName {
+  ColumnPromise promise = ColumnPromise::unknown;
+  int weight = 0;  // for articles: 1 (活动, 工作 ...) to 3 (新闻, 通知, 动态 ...)
+};
+
+ColumnName read_column_name(std::string_view name);
+
+}  // namespace quorvane

@@ -1,0 +1,62 @@
+// The column pages a crawl may still read, the most promising first: a list's next page while
+// its entries are recent, a block's "更多" whose entries are all recent, columns named for news
+// and notices, then the other columns of the site's menus. A page offered twice keeps the
+// higher promise, and a promise read from dates stands over one read from a name.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace quorvane {
+
+struct ColumnLead {
+  std::string address;
+  std::string name;  // the link's text
+  int value = 0;     // promise of recent articles; 0 or less is none
+  size_t order = 0;  // when it was first offered: ties go to the earlier one
+  bool next_page = false;  // the next page of a list being read
+  // The value comes from the dates a list showed, not from a name: it stands over any value
+  // a name gave the same page, higher or lower.
+  bool from_dates = false;
+  std::string list_root;  // for a next page: the first page of its list
+  // For a column whose block showed no dates it can be judged by: the block's top entries. A
+  // person opens the newest one to see whether the column is still written in.
+  std::vector<std::string> probes;
+};
+
+class ColumnQueue {
+ public:
+  // Keeps the lead unless its address was read or is already waiting with a higher value.
+  void offer(ColumnLead lead);
+  // The most promising waiting page, or nothing when none promises anything.
+  std::optional<ColumnLead> take();
+  void mark_read(const std::string& address);
+  bool was_read(const std::string& address) const { return read_.contains(address); }
+  // Columns whose address lies under `prefix` are covered by a list read to the cut-off: they
+  // are not read, now or when offered later.
+  void cover(const std::string& prefix);
+  // What reading a column page gave: recent entries not seen before, or none. Columns addressed
+  // alike (the department sites "/index7.html" beside "/index8.html") are likely alike: the
+  // waiting ones of the same form rise or fall with what their siblings gave.
+  void learn(const std::string& address, bool productive);
+  // Lowers every waiting lead that `matches` by `by` (a menu whose columns proved empty).
+  template <typename Matches>
+  void lower(Matches matches, int by) {
+    for (auto& [address, lead] : waiting_) {
+      if (matches(lead)) lead.value -= by;
+    }
+  }
+
+ private:
+  std::unordered_map<std::string, ColumnLead> waiting_;
+  std::unordered_set<std::string> read_;
+  std::vector<std::string> covered_;
+  std::unordered_map<std::string, int> form_yield_;  // by address form: productive minus not
+  int value_of(const ColumnLead& lead) const;
+  size_t offered_ = 0;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,266 @@
+#include "engine/crawl/page_leads.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <unordered_map>
+
+#include "engine/core/ascii_case.h"
+#include "engine/core/unicode_text.h"
+#include "engine/crawl/address_form.h"
+#include "engine/crawl/column_names.h"
+#include "engine/crawl/site_systems.h"
+
+namespace quorvane {
+
+namespace {
+
+// What a column page promises, in points: a list's next page while its entries are recent
+// beats a block's "更多" whose shown entries are all recent, which beats a column label whose
+// entries are recent, a column named for news, and any other column of the menus.
+constexpr int NEXT_PAGE = 200;
+constexpr int RECENT_BLOCK = 100;
+constexpr int RECENT_LABEL = 80;
+constexpr int UNDATED_BLOCK = 55;
+constexpr int NAMED_COLUMN = 50;
+constexpr int NAME_WEIGHT = 5;
+constexpr int OTHER_COLUMN = 20;
+// A column linked from a column page rather than from the home page lies a level deeper.
+constexpr int DEEPER = 10;
+// Longest link text that can name a column.
+constexpr size_t COLUMN_NAME_CHARS = 20;
+// Top entries of a block opened to learn whether its column is still written in (the first
+// may be an old one pinned above the rest).
+constexpr size_t PROBES = 2;
+
+bool proves_age(EntryDate kind) {
+  return kind == EntryDate::shown || kind == EntryDate::inferred || kind == EntryDate::address;
+}
+
+ListDate list_date_of(EntryDate kind) {
+  switch (kind) {
+    case EntryDate::shown:
+      return ListDate::shown;
+    case EntryDate::inferred:
+      return ListDate::inferred;
+    case EntryDate::address:
+      return ListDate::address;
+    case EntryDate::in_title:
+      return ListDate::guessed;
+    case EntryDate::none:
+      break;
+  }
+  return ListDate::none;
+}
+
+// The dated entries of a block, in the order shown. Lists show their newest entries first (old
+// ones may be pinned above them), so the last one tells whether the list goes on with recent
+// entries beyond what it shows.
+bool is_read_on_text(std::string_view text) {
+  static constexpr std::array<std::string_view, 6> WORDS = {"全文", "详情", "详细",
+                                                           "阅读原文", "查看", "点击进入"};
+  return cp_length(text) <= 8 && std::any_of(WORDS.begin(), WORDS.end(), [&](std::string_view w) {
+           return text.find(w) != std::string_view::npos;
+         });
+}
+
+struct BlockAges {
+  size_t recent = 0;
+  bool last_old = false;
+  void add(bool older) {
+    if (!older) ++recent;
+    last_old = older;
+  }
+  bool seen() const { return recent > 0 || last_old; }
+};
+
+}  // namespace
+
+std::string column_subtree(const std::string& address) {
+  const size_t scheme = address.find("//");
+  const size_t path_at = address.find('/', scheme == std::string::npos ? 0 : scheme + 2);
+  if (path_at == std::string::npos) return {};
+  std::string path = address.substr(path_at, address.find_first_of("?#", path_at) - path_at);
+  const size_t slash = path.rfind('/');
+  const std::string name = path.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return path.ends_with("/") && path != "/" ? path : "";
+  const std::string stem = name.substr(0, dot);
+  // "index.html" stands for its folder; "list.htm" (WebPlus) for its numbered folder.
+  if (stem == "index" || stem == "default" || stem == "list") {
+    return slash == 0 ? "" : path.substr(0, slash + 1);
+  }
+  return path.substr(0, slash + 1) + stem + "/";
+}
+
+bool is_service_address(const std::string& address) {
+  static constexpr std::array<std::string_view, 14> WORDS = {
+      "login", "logout", "auth", "passport", "register", "search", "sso/", "/cas/",
+      "feedback", "guestbook", "mailbox", "rss", "download", "vote"};
+  const std::string lower = ascii_lower(address.substr(address.find("//") + 2));
+  return std::any_of(WORDS.begin(), WORDS.end(),
+                     [&](std::string_view word) { return lower.find(word) != std::string::npos; });
+}
+
+bool looks_like_article(const std::string& address,
+                        const std::unordered_set<std::string>* article_forms) {
+  if (known_address(address) == KnownAddress::article) return true;
+  return article_forms != nullptr && article_forms->contains(address_form(address));
+}
+
+std::vector<std::string> dated_entry_forms(const PageOutline& outline) {
+  std::map<std::string, size_t> counts;
+  for (const OutlineEntry& entry : outline.entries) {
+    if (outline.links[entry.link].role != LinkRole::entry || !proves_age(entry.date_kind)) continue;
+    ++counts[address_form(outline.links[entry.link].address)];
+  }
+  std::vector<std::string> out;
+  for (const auto& [form, count] : counts) {
+    if (count >= 2) out.push_back(form);
+  }
+  return out;
+}
+
+PageLeads leads_of(const PageOutline& outline, const LeadContext& context) {
+  PageLeads out;
+  const auto older = [&](const std::string& date) { return date < context.first_recent_day; };
+
+  std::unordered_map<std::string, int> times_linked;
+  for (const OutlineLink& link : outline.links) ++times_linked[link.address];
+
+  std::vector<BlockAges> ages(outline.blocks.size());
+  std::vector<std::vector<std::string>> first_entries(outline.blocks.size());
+  // Blocks with full dates: their age is read, not guessed.
+  std::vector<bool> shown_dates(outline.blocks.size(), false);
+  std::unordered_map<std::string, BlockAges> label_ages;
+  std::unordered_set<std::string> undated_non_articles;
+  for (size_t e = 0; e < outline.entries.size(); ++e) {
+    const OutlineEntry& entry = outline.entries[e];
+    const OutlineLink& link = outline.links[entry.link];
+    if (link.role != LinkRole::entry) continue;
+    const size_t block = static_cast<size_t>(entry.block);
+    if (proves_age(entry.date_kind)) ages[block].add(older(entry.date));
+    if (entry.date_kind == EntryDate::shown || entry.date_kind == EntryDate::address) {
+      shown_dates[block] = true;
+    }
+    Candidate candidate{link.address, link.text, entry.date, list_date_of(entry.date_kind),
+                        context.page_address + "#" + std::to_string(block), 0};
+    const auto& members = outline.blocks[block].entries;
+    candidate.position = static_cast<size_t>(
+        std::find(members.begin(), members.end(), e) - members.begin());
+    if (!proves_age(entry.date_kind) && !looks_like_article(link.address, context.article_forms)) {
+      undated_non_articles.insert(link.address);
+      continue;
+    }
+    if (proves_age(entry.date_kind) && !older(entry.date)) ++out.recent_entries;
+    if (first_entries[block].size() < PROBES) first_entries[block].push_back(candidate.address);
+    out.candidates.push_back(std::move(candidate));
+  }
+  // Column labels inside entries: how old the entries they label are.
+  std::unordered_map<std::string, std::vector<std::string>> labelled_first;
+  for (const OutlineLink& link : outline.links) {
+    if (link.role != LinkRole::tag || link.entry < 0) continue;
+    const OutlineEntry& entry = outline.entries[static_cast<size_t>(link.entry)];
+    if (entry.date_kind == EntryDate::shown || entry.date_kind == EntryDate::address) {
+      label_ages[link.address].add(older(entry.date));
+    }
+    std::vector<std::string>& first = labelled_first[link.address];
+    if (first.size() < PROBES) first.push_back(outline.links[entry.link].address);
+  }
+
+  // The page's own list: its largest block outside the menus.
+  int main_block = -1;
+  for (size_t b = 0; b < outline.blocks.size(); ++b) {
+    const OutlineBlock& block = outline.blocks[b];
+    if (block.in_menu || block.entries.size() < 2) continue;
+    if (main_block < 0 ||
+        block.entries.size() > outline.blocks[static_cast<size_t>(main_block)].entries.size()) {
+      main_block = static_cast<int>(b);
+    }
+  }
+  if (main_block >= 0) {
+    const BlockAges& a = ages[static_cast<size_t>(main_block)];
+    out.lists_recent = a.recent >= 2 && !a.last_old;
+    const bool dated = outline.blocks[static_cast<size_t>(main_block)].dated >= 2;
+    out.list_complete = dated && (a.last_old || outline.next_page.empty());
+  }
+  if (!outline.next_page.empty() && out.lists_recent) {
+    out.columns.push_back({outline.next_page, "下一页",
+                           NEXT_PAGE + static_cast<int>(ages[static_cast<size_t>(main_block)].recent),
+                           0, true, true, "", {}});
+  }
+
+  for (const OutlineLink& link : outline.links) {
+    if (link.address == context.page_address || is_service_address(link.address)) continue;
+    // "全文", "详情": the way on to an entry's article, not a column.
+    if (is_read_on_text(link.text) || looks_like_article(link.address, context.article_forms)) {
+      continue;
+    }
+    int value = 0;
+    bool from_dates = false;
+    std::vector<std::string> probes;
+    switch (link.role) {
+      case LinkRole::more: {
+        const ColumnName name = read_column_name(link.text);
+        if (link.block < 0) {
+          value = NAMED_COLUMN + NAME_WEIGHT * name.weight;
+          break;
+        }
+        const OutlineBlock& block = outline.blocks[static_cast<size_t>(link.block)];
+        const BlockAges& a = ages[static_cast<size_t>(link.block)];
+        probes = first_entries[static_cast<size_t>(link.block)];
+        if (a.seen() && shown_dates[static_cast<size_t>(link.block)]) {
+          // A block that ends with an entry older than the cut-off shows all the column's
+          // recent entries.
+          value = a.last_old ? 0 : RECENT_BLOCK + static_cast<int>(a.recent);
+          from_dates = true;
+          probes.clear();
+        } else {
+          const ColumnName heading = read_column_name(block.heading);
+          value = UNDATED_BLOCK + NAME_WEIGHT * std::max(heading.weight, name.weight);
+        }
+        break;
+      }
+      case LinkRole::tag: {
+        const auto found = label_ages.find(link.address);
+        if (found == label_ages.end()) {
+          value = UNDATED_BLOCK;
+          probes = labelled_first[link.address];
+        } else {
+          value = found->second.last_old ? 0
+                                         : RECENT_LABEL + static_cast<int>(found->second.recent);
+          from_dates = true;
+        }
+        break;
+      }
+      case LinkRole::entry:
+        if (!undated_non_articles.contains(link.address)) continue;
+        [[fallthrough]];
+      case LinkRole::menu:
+      case LinkRole::other: {
+        const size_t chars = cp_length(link.text);
+        if (chars < 2 || chars > COLUMN_NAME_CHARS) continue;
+        if (looks_like_article(link.address, context.article_forms)) continue;
+        const ColumnName name = read_column_name(link.text);
+        if (name.promise == ColumnPromise::none) continue;
+        if (name.promise == ColumnPromise::articles) {
+          value = NAMED_COLUMN + NAME_WEIGHT * name.weight;
+        } else {
+          const KnownAddress known = known_address(link.address);
+          value = OTHER_COLUMN + std::min(9, 3 * (times_linked[link.address] - 1)) +
+                  (known == KnownAddress::list ? 5 : 0);
+        }
+        if (!context.entry_page) value -= DEEPER;
+        break;
+      }
+    }
+    // A page that dates prove empty is offered too, so that no name can bring it back.
+    if (value > 0 || from_dates) {
+      out.columns.push_back(
+          {link.address, link.text, value, 0, false, from_dates, "", std::move(probes)});
+    }
+  }
+  return out;
+}
+
+}  // namespace quorvane

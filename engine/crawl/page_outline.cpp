@@ -1,0 +1,488 @@
+#include "engine/crawl/page_outline.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <unordered_map>
+
+#include <gumbo.h>
+
+#include "engine/core/ascii_case.h"
+#include "engine/core/icu_regex.h"
+#include "engine/core/text_helpers.h"
+#include "engine/core/unicode_text.h"
+#include "engine/crawl/entry_date.h"
+#include "engine/crawl/next_page.h"
+#include "engine/page/gumbo_nodes.h"
+#include "engine/page/page_links.h"
+#include "engine/page/reading/meta_line.h"
+#include "engine/page/reading/page_lines.h"
+#include "engine/page/reading/publication_date.h"
+
+namespace quorvane {
+
+namespace {
+
+// A link whose text is at least this long can be an article's title; shorter ones are menu
+// items, labels and buttons.
+constexpr size_t TITLE_LINK_CHARS = 5;
+// An entry is a small part of a page: a title, a date, maybe a summary.
+constexpr size_t ENTRY_CHARS = 1200;
+// Pieces of an entry read for its date.
+constexpr size_t ENTRY_PIECES = 24;
+
+size_t visible_chars(std::string_view text) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (!is_space(next_code_point(text, i))) ++count;
+  }
+  return count;
+}
+
+std::string attribute_of(const GumboNode* element, const char* name) {
+  const GumboAttribute* attr = gumbo_get_attribute(&element->v.element.attributes, name);
+  return attr == nullptr ? std::string() : std::string(attr->value);
+}
+
+bool has_tag(const GumboNode* node, GumboTag tag) {
+  return is_element_node(node) && node->v.element.tag == tag;
+}
+
+// Addresses that are never a page to read: files, mail, script, the page itself.
+bool is_page_address(std::string_view address) {
+  const std::string lower = ascii_lower(address.substr(0, address.find_first_of("?#")));
+  if (!lower.starts_with("http://") && !lower.starts_with("https://")) return false;
+  static constexpr std::array<std::string_view, 22> FILE_ENDINGS = {
+      ".pdf", ".doc", ".docx", ".xls", ".xlsx", ".ppt", ".pptx", ".zip", ".rar", ".7z", ".jpg",
+      ".jpeg", ".png", ".gif", ".bmp", ".mp4", ".mp3", ".avi", ".flv", ".exe", ".apk", ".wps"};
+  return std::none_of(FILE_ENDINGS.begin(), FILE_ENDINGS.end(),
+                      [&](std::string_view ending) { return lower.ends_with(ending); });
+}
+
+std::string without_fragment(std::string address) {
+  const size_t hash = address.find('#');
+  if (hash != std::string::npos) address.erase(hash);
+  return address;
+}
+
+// The text a link shows; its title attribute when the text is empty or cut short ("…").
+std::string display_text(const GumboNode* element) {
+  std::string text = clean_text(PageNode(element).text(" "));
+  const std::string title = clean_text(attribute_of(element, "title"));
+  if (title.empty()) return text;
+  std::string stem = text;
+  bool cut = false;
+  for (std::string_view mark : {"…", "...", "..", "。。。"}) {
+    while (stem.ends_with(mark)) {
+      stem.erase(stem.size() - mark.size());
+      cut = true;
+    }
+  }
+  stem = trim_space(stem);
+  if (text.empty() || (cut && title.size() > stem.size() && title.find(stem) != std::string::npos)) {
+    return title;
+  }
+  return text;
+}
+
+// "[通知]", "【媒体聚焦】": a column's label set in brackets, not an article's title.
+bool is_bracketed_label(std::string_view text) {
+  const std::u32string chars = to_u32(without_space(text));
+  if (chars.size() < 3) return false;
+  const char32_t open = chars.front(), close = chars.back();
+  return (open == U'[' && close == U']') || (open == U'【' && close == U'】') ||
+         (open == U'〔' && close == U'〕') || (open == U'（' && close == U'）') ||
+         (open == U'(' && close == U')');
+}
+
+// What each element holds: the one title link address inside it (or several), and its text.
+struct Holding {
+  int address = -1;  // the single title address inside, -1 for none
+  bool several = false;
+  size_t chars = 0;  // visible characters, counted up to a bound
+};
+
+void merge(Holding& into, const Holding& from) {
+  if (from.several) into.several = true;
+  if (from.address >= 0) {
+    if (into.address < 0) {
+      into.address = from.address;
+    } else if (into.address != from.address) {
+      into.several = true;
+    }
+  }
+  into.chars = std::min(into.chars + from.chars, ENTRY_CHARS * 4);
+}
+
+struct RawLink {
+  const GumboNode* node;
+  std::string address;
+  std::string text;
+  bool in_menu;
+  bool title_like;
+  int address_id;
+};
+
+class Walker {
+ public:
+  Walker(const PageTree& page, const OutlineContext& context) : context_(context) {
+    base_ = context.page_address;
+    if (const PageNode base = page.select_first("base"); base && base.has_attribute("href")) {
+      base_ = resolve_reference(context.page_address, base.attribute("href"));
+    }
+    walk(page.document().raw());
+  }
+
+  std::vector<RawLink> links;
+  std::unordered_map<const GumboNode*, Holding> holdings;
+  std::vector<std::string> scripts;
+
+ private:
+  struct Frame {
+    const GumboNode* node;
+    size_t next_child;
+    bool in_menu;
+    Holding holding;
+  };
+
+  int address_id(const std::string& address) {
+    auto [it, inserted] = ids_.emplace(address, static_cast<int>(ids_.size()));
+    return it->second;
+  }
+
+  void take_link(const GumboNode* element, bool in_menu, Holding& holding) {
+    std::string address = without_fragment(resolve_reference(base_, attribute_of(element, "href")));
+    if (!is_page_address(address)) return;
+    if (!in_whitelist(get_domain(address), context_.whitelist_domains)) return;
+    std::string text = display_text(element);
+    const bool title_like = visible_chars(text) >= TITLE_LINK_CHARS && !is_more_text(text) &&
+                            !is_bracketed_label(text);
+    const int id = address_id(address);
+    if (title_like) merge(holding, Holding{id, false, 0});
+    links.push_back({element, std::move(address), std::move(text), in_menu, title_like, id});
+  }
+
+  void walk(const GumboNode* document) {
+    std::vector<Frame> stack{{document, 0, false, {}}};
+    while (!stack.empty()) {
+      Frame& top = stack.back();
+      const GumboVector* kids = child_vector(top.node);
+      if (kids == nullptr || top.next_child >= kids->length) {
+        const Holding done = top.holding;
+        if (is_element_node(top.node)) holdings.emplace(top.node, done);
+        stack.pop_back();
+        if (!stack.empty()) merge(stack.back().holding, done);
+        continue;
+      }
+      const auto* child = static_cast<const GumboNode*>(kids->data[top.next_child++]);
+      if (is_text_node(child)) {
+        top.holding.chars =
+            std::min(top.holding.chars + visible_chars(child->v.text.text), ENTRY_CHARS * 4);
+        continue;
+      }
+      if (!is_element_node(child)) continue;
+      if (has_tag(child, GUMBO_TAG_SCRIPT)) {
+        scripts.push_back(PageNode(child).inner_data());
+        continue;
+      }
+      if (hides_text(child)) continue;
+      const bool in_menu = top.in_menu || is_chrome_element(PageNode(child));
+      Frame frame{child, 0, in_menu, {}};
+      if (has_tag(child, GUMBO_TAG_A) &&
+          gumbo_get_attribute(&child->v.element.attributes, "href") != nullptr) {
+        take_link(child, in_menu, frame.holding);
+      }
+      stack.push_back(frame);
+    }
+  }
+
+  const OutlineContext& context_;
+  std::string base_;
+  std::unordered_map<std::string, int> ids_;
+};
+
+// The text pieces inside an element, in order, up to a bound.
+std::vector<std::string> pieces_of(const GumboNode* element) {
+  std::vector<std::string> out;
+  const GumboNode* cur = preorder_next(element, element);
+  while (cur != nullptr && out.size() < ENTRY_PIECES) {
+    if (is_element_node(cur) && hides_text(cur)) {
+      cur = preorder_skip(cur, element);
+      continue;
+    }
+    if (is_text_node(cur)) {
+      std::string piece = trim_space(cur->v.text.text);
+      if (!piece.empty()) out.push_back(std::move(piece));
+    }
+    cur = preorder_next(cur, element);
+  }
+  return out;
+}
+
+struct EntryReading {
+  std::string date;
+  std::optional<MonthDay> month_day;  // a month and day without a year
+  bool in_title = false;
+};
+
+// The ids of the elements inside an entry, for scripts that write into them.
+std::vector<std::string> ids_inside(const GumboNode* entry) {
+  std::vector<std::string> ids;
+  for (const GumboNode* cur = entry; cur != nullptr; cur = preorder_next(cur, entry)) {
+    if (!is_element_node(cur)) continue;
+    if (std::string id = attribute_of(cur, "id"); !id.empty()) ids.push_back(std::move(id));
+  }
+  return ids;
+}
+
+// The scripts that fill an entry in: those inside it, and those right after it that write into
+// one of its elements by id.
+std::vector<std::string> entry_scripts(const GumboNode* entry) {
+  std::vector<std::string> out;
+  for (const GumboNode* cur = preorder_next(entry, entry); cur != nullptr;
+       cur = preorder_next(cur, entry)) {
+    if (has_tag(cur, GUMBO_TAG_SCRIPT)) out.push_back(PageNode(cur).inner_data());
+  }
+  const GumboNode* parent = entry->parent;
+  const GumboVector* siblings = parent == nullptr ? nullptr : child_vector(parent);
+  if (siblings == nullptr) return out;
+  std::vector<std::string> ids;
+  for (size_t i = entry->index_within_parent + 1; i < siblings->length; ++i) {
+    const auto* next = static_cast<const GumboNode*>(siblings->data[i]);
+    if (is_text_node(next) && trim_space(next->v.text.text).empty()) continue;
+    if (!has_tag(next, GUMBO_TAG_SCRIPT)) break;
+    if (ids.empty()) ids = ids_inside(entry);
+    std::string script = PageNode(next).inner_data();
+    const bool writes_here = std::any_of(ids.begin(), ids.end(), [&](const std::string& id) {
+      return script.find("'" + id + "'") != std::string::npos ||
+             script.find("\"" + id + "\"") != std::string::npos;
+    });
+    if (writes_here) out.push_back(std::move(script));
+  }
+  return out;
+}
+
+// The one date that the entry's scripts write into it ("2021-04-14".substring(8)+"日"): the
+// date the page shows there, read without running a script.
+std::string date_in_entry_scripts(const GumboNode* entry) {
+  std::string found;
+  for (const std::string& script : entry_scripts(entry)) {
+    for (const DateMention& mention : dates_in(script)) {
+      if (!found.empty() && mention.date != found) return {};
+      found = mention.date;
+    }
+  }
+  return found;
+}
+
+EntryReading read_entry_date(const GumboNode* entry) {
+  const std::vector<std::string> pieces = pieces_of(entry);
+  for (const std::string& piece : pieces) {
+    if (std::string date = date_piece(piece); !date.empty()) return {date, std::nullopt, false};
+  }
+  if (std::string date = split_date(pieces); !date.empty()) return {date, std::nullopt, false};
+  if (std::string date = date_in_entry_scripts(entry); !date.empty()) {
+    return {date, std::nullopt, false};
+  }
+  for (const std::string& piece : pieces) {
+    if (auto month_day = month_day_piece(piece)) return {"", month_day, false};
+  }
+  for (const std::string& piece : pieces) {
+    if (std::string date = extract_date(piece); !date.empty()) return {date, std::nullopt, true};
+  }
+  return {};
+}
+
+bool is_ancestor(const GumboNode* ancestor, const GumboNode* node) {
+  for (const GumboNode* up = node; up != nullptr; up = up->parent) {
+    if (up == ancestor) return true;
+  }
+  return false;
+}
+
+// The block's own title: the last short text before its list.
+std::string heading_of(const GumboNode* container) {
+  const std::string before = PageNode(container).text_before("\x1f", 4);
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  while (start <= before.size()) {
+    const size_t end = before.find('\x1f', start);
+    pieces.push_back(before.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+    const std::string text = clean_text(*piece);
+    const size_t chars = visible_chars(text);
+    if (chars < 2 || chars > 16 || is_more_text(text) || !date_piece(text).empty()) continue;
+    return text;
+  }
+  return {};
+}
+
+}  // namespace
+
+bool is_more_text(std::string_view text) {
+  const std::string compact = ascii_lower(without_space(text));
+  if (compact.empty()) return false;
+  static constexpr std::array<std::string_view, 4> WORDS = {"更多", "more", "查看全部", "全部>"};
+  for (std::string_view word : WORDS) {
+    if (compact.find(word) != std::string::npos && visible_chars(compact) <= 10) return true;
+  }
+  static constexpr std::array<std::string_view, 6> SIGNS = {">>", "»", "+", "＋", "》》", ">>>"};
+  return std::find(SIGNS.begin(), SIGNS.end(), compact) != SIGNS.end();
+}
+
+PageOutline outline_page(const PageTree& page, const OutlineContext& context) {
+  Walker walker(page, context);
+  PageOutline out;
+  std::unordered_map<const GumboNode*, int> entry_of_element;
+  std::unordered_map<const GumboNode*, int> block_of_container;
+  std::vector<const GumboNode*> entry_elements;
+  std::vector<const GumboNode*> block_containers;
+  std::vector<EntryReading> readings;
+
+  out.links.reserve(walker.links.size());
+  for (const RawLink& raw : walker.links) {
+    out.links.push_back({raw.address, raw.text, raw.in_menu ? LinkRole::menu : LinkRole::other});
+  }
+
+  for (size_t i = 0; i < walker.links.size(); ++i) {
+    const RawLink& raw = walker.links[i];
+    if (!raw.title_like) continue;
+    // The entry: the largest element around the link that holds no other title link and stays
+    // small.
+    const GumboNode* entry = raw.node;
+    for (const GumboNode* up = raw.node->parent; up != nullptr && is_element_node(up);
+         up = up->parent) {
+      if (has_tag(up, GUMBO_TAG_BODY) || has_tag(up, GUMBO_TAG_HTML)) break;
+      const auto found = walker.holdings.find(up);
+      if (found == walker.holdings.end() || found->second.several ||
+          found->second.chars > ENTRY_CHARS) {
+        break;
+      }
+      entry = up;
+    }
+    auto [known, inserted] = entry_of_element.emplace(entry, static_cast<int>(out.entries.size()));
+    if (!inserted) {
+      // The same article linked twice in one entry (picture and title): keep the longer text.
+      OutlineEntry& same = out.entries[static_cast<size_t>(known->second)];
+      if (visible_chars(raw.text) > visible_chars(out.links[same.link].text)) same.link = i;
+      out.links[i].entry = known->second;
+      out.links[i].role = LinkRole::entry;
+      continue;
+    }
+    const GumboNode* container = entry->parent;
+    auto [block, new_block] =
+        block_of_container.emplace(container, static_cast<int>(out.blocks.size()));
+    if (new_block) {
+      out.blocks.push_back({});
+      out.blocks.back().in_menu = raw.in_menu;
+      block_containers.push_back(container);
+    }
+    OutlineEntry item;
+    item.link = i;
+    item.block = block->second;
+    out.blocks[static_cast<size_t>(block->second)].entries.push_back(out.entries.size());
+    out.links[i].role = LinkRole::entry;
+    out.links[i].entry = static_cast<int>(out.entries.size());
+    out.links[i].block = block->second;
+    out.entries.push_back(item);
+    entry_elements.push_back(entry);
+    readings.push_back(read_entry_date(entry));
+  }
+
+  // A single link standing alone is no list: an entry needs company in its block.
+  for (OutlineBlock& block : out.blocks) {
+    if (block.entries.size() >= 2) continue;
+    for (size_t e : block.entries) out.links[out.entries[e].link].role = LinkRole::other;
+  }
+
+  // The year of a month and day shown alone: the page's newest full date, else the site's.
+  std::vector<std::string> address_dates(out.entries.size());
+  for (size_t e = 0; e < out.entries.size(); ++e) {
+    address_dates[e] = date_in_address(out.links[out.entries[e].link].address);
+  }
+  out.anchor_date = context.today;
+  std::string newest;
+  for (size_t e = 0; e < readings.size(); ++e) {
+    const EntryReading& r = readings[e];
+    if (!r.date.empty() && !r.in_title && r.date > newest) newest = r.date;
+    if (r.date.empty() && address_dates[e] > newest) newest = address_dates[e];
+  }
+  if (!newest.empty() && (context.today.empty() || newest < context.today)) {
+    out.anchor_date = newest;
+  }
+  for (size_t e = 0; e < out.entries.size(); ++e) {
+    OutlineEntry& entry = out.entries[e];
+    const EntryReading& r = readings[e];
+    if (!r.date.empty()) {
+      entry.date = r.date;
+      entry.date_kind = r.in_title ? EntryDate::in_title : EntryDate::shown;
+    } else if (r.month_day) {
+      entry.date = date_in_year_of(*r.month_day, out.anchor_date);
+      if (!entry.date.empty()) entry.date_kind = EntryDate::inferred;
+    }
+    // Many systems write the publication day into an article's address.
+    if ((entry.date_kind == EntryDate::none || entry.date_kind == EntryDate::in_title) &&
+        !address_dates[e].empty()) {
+      entry.date = address_dates[e];
+      entry.date_kind = EntryDate::address;
+    }
+  }
+
+  // Links inside an entry that lead elsewhere are its column labels.
+  for (size_t i = 0; i < walker.links.size(); ++i) {
+    OutlineLink& link = out.links[i];
+    if (link.role == LinkRole::entry) continue;
+    if (is_more_text(link.text)) {
+      link.role = LinkRole::more;
+      continue;
+    }
+    for (const GumboNode* up = walker.links[i].node->parent; up != nullptr; up = up->parent) {
+      const auto found = entry_of_element.find(up);
+      if (found == entry_of_element.end()) continue;
+      const OutlineEntry& owner = out.entries[static_cast<size_t>(found->second)];
+      if (out.links[owner.link].role != LinkRole::entry) break;
+      link.role = LinkRole::tag;
+      link.entry = found->second;
+      link.block = owner.block;
+      break;
+    }
+  }
+
+  for (size_t b = 0; b < out.blocks.size(); ++b) {
+    OutlineBlock& block = out.blocks[b];
+    for (size_t e : block.entries) {
+      const OutlineEntry& entry = out.entries[e];
+      if (entry.date_kind != EntryDate::shown && entry.date_kind != EntryDate::inferred &&
+          entry.date_kind != EntryDate::address) {
+        continue;
+      }
+      ++block.dated;
+      if (block.newest.empty() || entry.date > block.newest) block.newest = entry.date;
+      if (block.oldest.empty() || entry.date < block.oldest) block.oldest = entry.date;
+    }
+    if (block.entries.size() < 2) continue;
+    block.heading = heading_of(block_containers[b]);
+    // The block's "更多": the nearest one around the list, a few levels up at most.
+    const GumboNode* around = block_containers[b];
+    for (int level = 0; level < 3 && around != nullptr && block.more_link < 0; ++level) {
+      around = around->parent;
+      if (around == nullptr || !is_element_node(around) || has_tag(around, GUMBO_TAG_BODY)) break;
+      for (size_t i = 0; i < walker.links.size(); ++i) {
+        OutlineLink& link = out.links[i];
+        if (link.role != LinkRole::more || link.block >= 0) continue;
+        if (!is_ancestor(around, walker.links[i].node)) continue;
+        link.block = static_cast<int>(b);
+        block.more_link = static_cast<int>(i);
+        break;
+      }
+    }
+  }
+
+  out.next_page = next_page_of(out.links, walker.scripts, context.page_address);
+  return out;
+}
+
+}  // namespace quorvane

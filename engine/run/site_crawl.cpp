@@ -1,0 +1,352 @@
+// The default crawl. A person who wants a school's recent articles opens its home page (through
+// whatever page forwards to it), reads the dated blocks there, opens the columns whose entries
+// are recent and the columns named for news and notices, pages through each list until its
+// entries are older than the cut-off, and then reads the articles, newest first, never opening
+// one that its list already shows as too old. Only pages that read as articles become rows.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+static bool qv_debug() { static bool on = std::getenv("QV_DEBUG") != nullptr; return on; }
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/settings.h"
+#include "engine/core/text_helpers.h"
+#include "engine/crawl/address_form.h"
+#include "engine/crawl/candidate_queue.h"
+#include "engine/crawl/column_queue.h"
+#include "engine/crawl/entry_date.h"
+#include "engine/crawl/neighbour_links.h"
+#include "engine/crawl/page_leads.h"
+#include "engine/crawl/page_outline.h"
+#include "engine/crawl/page_role.h"
+#include "engine/page/article_reading.h"
+#include "engine/page/forwarding.h"
+#include "engine/page/page_links.h"
+#include "engine/page/page_tree.h"
+#include "engine/run/crawl_records.h"
+#include "engine/run/site_crawl.h"
+
+namespace quorvane {
+
+namespace {
+
+// Entry pages forward at most this many times before the real home page.
+constexpr int MAX_FORWARDS = 3;
+// What a column promises once its newest entry proved recent.
+constexpr int PROVEN_COLUMN = 100;
+constexpr long DAYS_IN_A_YEAR = 366;
+
+std::string ymd_of(std::chrono::local_days day) {
+  const std::chrono::year_month_day date(day);
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+  return text;
+}
+
+// The first day whose articles are recent: the cut-off's day when the cut-off falls at midnight,
+// else the day after (an article dated on the cut-off's day, read at 00:00, is older).
+std::string first_recent_day(LocalDateTime cutoff) {
+  const auto day = std::chrono::floor<std::chrono::days>(cutoff);
+  return ymd_of(cutoff == day ? day : day + std::chrono::days(1));
+}
+
+std::string how_forwarded(ForwardKind kind) {
+  switch (kind) {
+    case ForwardKind::meta_refresh:
+      return "页面自动刷新跳转";
+    case ForwardKind::script_location:
+      return "脚本跳转";
+    case ForwardKind::frameset:
+      return "框架页";
+    case ForwardKind::page_iframe:
+      return "整页内嵌框架";
+  }
+  return "跳转";
+}
+
+class SiteCrawl {
+ public:
+  explicit SiteCrawl(const CrawlContext& context)
+      : c_(context),
+        candidates_(first_recent_day(context.cutoff)),
+        today_(ymd_of(std::chrono::floor<std::chrono::days>(context.cutoff) +
+                      std::chrono::days(context.settings.days))) {}
+
+  CrawlResult run() {
+    if (c_.settings.max_pages > 0 && c_.settings.max_articles > 0) {
+      if (!in_whitelist(get_domain(c_.source.url), c_.source.whitelist_domains)) {
+        c_.observer.notify(PageSkipped{c_.source.url, c_.key});
+      } else if (read_entry_page() && read_columns()) {
+        open_articles();
+      }
+    }
+    if (result_.stopped) return std::move(result_);
+    if (result_.records.empty()) {
+      result_.records.push_back(make_source_placeholder(c_.school_name, c_.source));
+    }
+    figures_.skipped_old = candidates_.skipped_old();
+    c_.observer.notify(SourceFinished{c_.source.type, result_.records.size(), c_.key, figures_});
+    return std::move(result_);
+  }
+
+ private:
+  bool stopped() {
+    if (c_.stop.stop_requested()) result_.stopped = true;
+    return result_.stopped;
+  }
+
+  bool pages_left() const {
+    return static_cast<long long>(figures_.list_pages) < c_.settings.max_pages;
+  }
+
+  // A column page: fetched, counted against the page budget. Nothing on failure.
+  std::optional<PageText> fetch_page(const std::string& address) {
+    ++figures_.list_pages;
+    columns_.mark_read(address);
+    try {
+      PageText page = c_.http.get_page(address);
+      c_.observer.notify(PageScanned{address, c_.key});
+      columns_.mark_read(page.final_url);
+      return page;
+    } catch (const std::exception& failure) {
+      c_.observer.notify(PageFailed{address, failure.what(), c_.key});
+      return std::nullopt;
+    }
+  }
+
+  // The home page, through the pages that forward to it. False when stopped.
+  bool read_entry_page() {
+    std::string address = c_.source.url;
+    for (int forwards = 0;; ++forwards) {
+      if (stopped()) return false;
+      std::optional<PageText> page = fetch_page(address);
+      if (!page) return true;
+      const PageTree tree(std::move(page->text));
+      const std::optional<PageForward> forward = forward_of(tree, page->final_url);
+      if (forward && forwards < MAX_FORWARDS && pages_left() &&
+          !columns_.was_read(forward->address)) {
+        const bool same_site =
+            in_whitelist(get_domain(forward->address), c_.source.whitelist_domains);
+        c_.observer.notify(PageForwarded{page->final_url, forward->address,
+                                         how_forwarded(forward->kind), same_site, c_.key});
+        if (same_site) {
+          address = forward->address;
+          continue;
+        }
+      }
+      take_leads(tree, page->final_url, page->final_url, true);
+      return true;
+    }
+  }
+
+  // Column pages, the most promising first, within the page budget. False when stopped.
+  bool read_columns() {
+    while (pages_left()) {
+      std::optional<ColumnLead> lead = columns_.take();
+      if (!lead) break;
+      if (stopped()) return false;
+      if (!lead->probes.empty()) {
+        const Freshness fresh = probe(lead->probes);
+        if (stopped()) return false;
+        lead->probes.clear();
+        if (fresh == Freshness::old) continue;
+        if (fresh == Freshness::recent) {
+          // Its newest entry is recent: the column is written in.
+          lead->value = std::max(lead->value, PROVEN_COLUMN);
+          columns_.offer(std::move(*lead));
+          continue;
+        }
+      }
+      if (qv_debug()) std::fprintf(stderr, "PAGE %d %s %s\n", lead->value, lead->name.c_str(), lead->address.c_str());
+      std::optional<PageText> page = fetch_page(lead->address);
+      if (!page) continue;
+      const PageTree tree(std::move(page->text));
+      take_leads(tree, page->final_url, lead->list_root.empty() ? lead->address : lead->list_root,
+                 false);
+    }
+    return true;
+  }
+
+  // `list_root` is the first page of the list that `address` is a page of.
+  void take_leads(const PageTree& tree, const std::string& address, const std::string& list_root,
+                  bool entry_page) {
+    const PageOutline outline =
+        outline_page(tree, {address, c_.source.whitelist_domains, year_anchor()});
+    note_site_dates(outline);
+    for (std::string& form : dated_entry_forms(outline)) article_forms_.insert(std::move(form));
+    const PageLeads leads =
+        leads_of(outline, {address, candidates_.first_recent(), entry_page, &article_forms_});
+    const size_t fresh = offer_candidates(leads.candidates);
+    if (!entry_page && address == list_root) columns_.learn(list_root, fresh > 0);
+    for (ColumnLead lead : leads.columns) {
+      if (lead.next_page) lead.list_root = list_root;
+      if (qv_debug()) std::fprintf(stderr, "  col %d %s %s\n", lead.value, lead.name.c_str(), lead.address.c_str());
+      if (!candidates_.is_known(lead.address)) columns_.offer(std::move(lead));
+    }
+    // A list read to the cut-off holds the recent entries of the columns under it.
+    if (leads.list_complete && !entry_page) columns_.cover(column_subtree(list_root));
+  }
+
+  // Returns how many recent entries were new.
+  size_t offer_candidates(const std::vector<Candidate>& found) {
+    size_t old = 0, fresh = 0;
+    for (const Candidate& candidate : found) {
+      if (columns_.was_read(candidate.address)) continue;
+      const auto offered = candidates_.offer(candidate);
+      if (qv_debug()) std::fprintf(stderr, "  cand %d %s %d %s %s\n", static_cast<int>(offered), candidate.date.c_str(), static_cast<int>(candidate.date_kind), candidate.title.c_str(), candidate.address.c_str());
+      if (offered == CandidateQueue::Offer::old) ++old;
+      if (offered == CandidateQueue::Offer::added && !candidate.date.empty() &&
+          candidate.date_kind != ListDate::guessed && !candidates_.older(candidate.date)) {
+        ++fresh;
+      }
+    }
+    if (old > 0) c_.observer.notify(EntriesSkipped{old, c_.key});
+    return fresh;
+  }
+
+  enum class Freshness { recent, old, unknown };
+
+  // Opens a block's top entries until one shows how fresh the block's column is: recent, old
+  // (the top two both older than the cut-off), or unknown (not articles, or not fetched).
+  Freshness probe(const std::vector<std::string>& addresses) {
+    bool old = false;
+    for (const std::string& address : addresses) {
+      auto known = opened_.find(address);
+      if (known == opened_.end()) {
+        std::optional<Candidate> candidate = candidates_.take_address(address);
+        if (!candidate || stopped() || !articles_left()) return Freshness::unknown;
+        open_article(*candidate);
+        known = opened_.find(address);
+        if (known == opened_.end()) return Freshness::unknown;
+      }
+      if (known->second == Freshness::recent) return Freshness::recent;
+      if (known->second == Freshness::unknown) return Freshness::unknown;
+      old = true;
+    }
+    return old ? Freshness::old : Freshness::unknown;
+  }
+
+  bool articles_left() const {
+    return static_cast<long long>(result_.records.size()) < c_.settings.max_articles &&
+           static_cast<long long>(figures_.articles_opened) < MAX_DETAIL_FETCH;
+  }
+
+  void open_articles() {
+    while (articles_left()) {
+      std::optional<Candidate> candidate = candidates_.take();
+      if (!candidate) break;
+      if (stopped()) return;
+      open_article(*candidate);
+    }
+  }
+
+  void open_article(const Candidate& candidate) {
+    ++figures_.articles_opened;
+    PageText page;
+    try {
+      page = c_.http.get_page(candidate.address);
+    } catch (const std::exception& failure) {
+      c_.observer.notify(ArticleFailed{candidate.address, failure.what(), c_.key});
+      opened_[candidate.address] = Freshness::unknown;
+      return;
+    }
+    c_.observer.notify(ArticleRead{candidate.address, c_.key});
+    const PageTree tree(std::move(page.text));
+    ArticleReading reading = read_article(
+        tree, {candidate.address, candidate.title, candidate.date}, ReadingRules::person);
+    const PageOutline outline =
+        outline_page(tree, {page.final_url, c_.source.whitelist_domains, year_anchor()});
+    const RoleFinding role = role_of_page(tree, reading, outline, candidate.title);
+    if (qv_debug()) std::fprintf(stderr, "OPEN %s [%s] %s %s | %s\n", candidate.address.c_str(), candidate.date.c_str(), reading.date.c_str(), reading.title.c_str(), role.evidence.c_str());
+    if (role.role != PageRole::article) {
+      opened_[candidate.address] = Freshness::unknown;
+      ++figures_.site_pages;
+      c_.observer.notify(NotAnArticle{candidate.address, role.evidence, c_.key});
+      candidates_.opened(candidate, false);
+      // A list opened from another list still shows its dated entries.
+      if (role.role == PageRole::list) {
+        offer_candidates(
+            leads_of(outline, {page.final_url, candidates_.first_recent(), false, &article_forms_})
+                .candidates);
+      }
+      return;
+    }
+    const bool older = candidates_.older(reading.date);
+    candidates_.opened(candidate, older);
+    opened_[candidate.address] = older ? Freshness::old : Freshness::recent;
+    if (older) return;
+    article_forms_.insert(address_form(candidate.address));
+    offer_neighbours(tree, outline, page.final_url, reading.date);
+    if (!recorded_addresses_.insert(candidate.address).second) return;
+    if (!reading.date.empty() &&
+        !recorded_titles_.insert(title_key(reading.title) + "\x1f" + reading.date).second) {
+      return;
+    }
+    // A stop leaves the count empty; the run ends at the next test.
+    if (c_.settings.script_counts && reading.view_count.empty() && !c_.stop.stop_requested()) {
+      if (std::optional<ScriptCountFailure> failure =
+              ScriptCountReader(c_.http, c_.script_counts)
+                  .fill(tree, candidate.address, reading)) {
+        c_.observer.notify(
+            ScriptCountFailed{candidate.address, failure->call_url, failure->problem, c_.key});
+      }
+    }
+    result_.records.push_back(
+        make_article_record(c_.school_name, c_.source, candidate.address, reading));
+  }
+
+  // The newest full date the site's lists have shown, to place a month and day shown alone.
+  void note_site_dates(const PageOutline& outline) {
+    for (const OutlineEntry& entry : outline.entries) {
+      if (entry.date_kind != EntryDate::shown && entry.date_kind != EntryDate::address) continue;
+      if (entry.date > site_newest_ && entry.date <= today_) site_newest_ = entry.date;
+    }
+  }
+
+  // The year of a month and day shown alone is today's, unless the site has shown nothing from
+  // the last year: then it is the year of the site's newest date.
+  std::string year_anchor() const {
+    const std::optional<long> behind = days_between(site_newest_, today_);
+    return behind && *behind > DAYS_IN_A_YEAR ? site_newest_ : today_;
+  }
+
+  // The articles next to a recent one in its column, and the dated entries its page lists
+  // ("最新文章" beside the article).
+  void offer_neighbours(const PageTree& tree, const PageOutline& outline,
+                        const std::string& address, const std::string& date) {
+    std::vector<Candidate> found;
+    for (NeighbourLink& link : neighbour_links(tree, address, c_.source.whitelist_domains)) {
+      found.push_back({std::move(link.address), std::move(link.title), date,
+                       date.empty() ? ListDate::none : ListDate::guessed, "", 0});
+    }
+    for (Candidate& listed :
+         leads_of(outline, {address, candidates_.first_recent(), false, &article_forms_})
+             .candidates) {
+      if (listed.date_kind == ListDate::shown) found.push_back(std::move(listed));
+    }
+    offer_candidates(found);
+  }
+
+  const CrawlContext& c_;
+  CandidateQueue candidates_;
+  ColumnQueue columns_;
+  std::unordered_set<std::string> article_forms_;
+  std::unordered_map<std::string, Freshness> opened_;  // articles opened so far
+  std::unordered_set<std::string> recorded_addresses_;
+  std::unordered_set<std::string> recorded_titles_;  // title key and date
+  std::string today_;
+  std::string site_newest_;
+  CrawlFigures figures_;
+  CrawlResult result_;
+};
+
+}  // namespace
+
+CrawlResult crawl_site(const CrawlContext& context) {
+  return SiteCrawl(context).run();
+}
+
+}  // namespace quorvane
