@@ -1,6 +1,7 @@
 // The article's headline as a person finds it: the heading that the document title repeats,
-// that stands just above the meta line, that the section page's link named; never the site's
-// or the column's name, a navigation entry or a sidebar heading.
+// that stands just above the meta line or the body text, that the section page's link named,
+// together with its second line (a subtitle) when it has one; never the site's or the column's
+// name, a navigation entry, or the heading of a sidebar or a list of links.
 #pragma once
 
 #include <string>

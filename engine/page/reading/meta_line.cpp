@@ -16,6 +16,8 @@ constexpr size_t HEAD_LINES = 8;
 constexpr size_t META_LINE_CHARS = 160;
 // A line this short that holds a date is a date line, whatever else it says.
 constexpr size_t DATE_LINE_CHARS = 40;
+// A label before its colon is a few characters long ("信息来源").
+constexpr size_t LABEL_CHARS = 6;
 
 constexpr std::array<std::string_view, 17> DETAIL_WORDS = {
     "来源", "作者", "发布", "发表", "编辑", "责编", "浏览", "点击", "阅读",
@@ -56,6 +58,20 @@ int month_number(std::string_view name) {
 std::string two_digits(int n) {
   return (n < 10 ? "0" : "") + std::to_string(n);
 }
+
+// Code points of the dates written outside the line's links.
+size_t date_chars(const PageLine& line) {
+  size_t chars = 0;
+  for (const DateMention& date : dates_in(line.plain_text)) {
+    chars += cp_length(std::string_view(line.plain_text).substr(date.offset, date.length));
+  }
+  return chars;
+}
+
+// What a dated row may hold besides its link and its date: brackets, a bullet.
+constexpr size_t ROW_EXTRA_CHARS = 2;
+// The shortest link that names another article.
+constexpr size_t ROW_LINK_CHARS = 4;
 
 }  // namespace
 
@@ -99,6 +115,35 @@ bool is_meta_line(const PageLine& line) {
   if (line.chars <= DATE_LINE_CHARS || has_clock(line.text)) return true;
   for (std::string_view word : DETAIL_WORDS) {
     if (line.text.find(word) != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool is_list_row(const PageLine& line) {
+  if (!line.meta) return line.mostly_link();
+  return line.link_chars >= ROW_LINK_CHARS &&
+         line.chars - line.link_chars <= date_chars(line) + ROW_EXTRA_CHARS;
+}
+
+bool is_article_meta(const PageLine& line) {
+  return line.meta && !is_list_row(line);
+}
+
+bool is_bare_date(const PageLine& line) {
+  return line.meta && line.chars <= date_chars(line) + ROW_EXTRA_CHARS;
+}
+
+bool opens_with_details_label(std::string_view text) {
+  size_t chars = 0;
+  for (size_t i = 0; i < text.size() && chars <= LABEL_CHARS; ++chars) {
+    const size_t start = i;
+    const char32_t c = next_code_point(text, i);
+    if (c != U'：' && c != U':') continue;
+    const std::string_view label = text.substr(0, start);
+    for (std::string_view word : DETAIL_WORDS) {
+      if (label.find(word) != std::string_view::npos) return true;
+    }
+    return false;
   }
   return false;
 }

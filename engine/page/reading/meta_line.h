@@ -28,6 +28,20 @@ bool has_clock(std::string_view text);
 // little else than the date.
 bool is_meta_line(const PageLine& line);
 
+// A row of a list of other articles: mostly link, or a dated link with little else than its
+// date ("我校召开教代会 2024-03-01"). A meta line that links its source still says more.
+bool is_list_row(const PageLine& line);
+
+// A meta line of the article itself, not the dated row of a list.
+bool is_article_meta(const PageLine& line);
+
+// A line that says little else than a date ("[2023-10-30]").
+bool is_bare_date(const PageLine& line);
+
+// A text that opens with a details label ("作者：", "信息来源：", "编辑:"): a line of the
+// article's details, even without a date.
+bool opens_with_details_label(std::string_view text);
+
 // Sets PageLine::meta of every line, so that the readings test each line once.
 void mark_meta_lines(std::vector<PageLine>& lines);
 

@@ -190,6 +190,94 @@ bool count_by_name(const std::vector<std::string>& words) {
   return false;
 }
 
+// A link to a site's front page: its root, or the index page of the root or of a folder
+// above ("../../index.htm", "Default.aspx", "https://www.x.edu.cn/").
+bool links_front_page(const GumboNode* element) {
+  std::string href = ascii_lower(trim_space(attribute_of(element, "href")));
+  if (const size_t scheme = href.find("://"); scheme != std::string::npos) {
+    const size_t path = href.find('/', scheme + 3);
+    href = path == std::string::npos ? "/" : href.substr(path);
+  }
+  size_t at = 0;
+  while (href.compare(at, 3, "../") == 0) at += 3;
+  if (href.compare(at, 2, "./") == 0) at += 2;
+  if (at == 0 && href.starts_with('/')) at = 1;
+  if (at == 0) return false;  // "" or a page of this folder
+  const std::string_view rest = std::string_view(href).substr(at);
+  return rest.empty() || rest.starts_with("index.") || rest.starts_with("default.");
+}
+
+// Subtitles are named "subtitle", "sub_title", "fbt" (fu biaoti) and the like.
+bool subtitle_by_name(const std::vector<std::string>& words) {
+  bool sub = false;
+  bool title = false;
+  for (const std::string& word : words) {
+    if (word == "subtitle" || word == "subhead" || word == "fbt" || word == "futi" ||
+        word == "fubiaoti") {
+      return true;
+    }
+    sub = sub || word == "sub" || word == "vice";
+    title = title || word == "title" || word == "tit" || word == "bt";
+  }
+  return sub && title;
+}
+
+// The number that starts `text` ("20.5px" gives 20.5), 0 when none.
+double leading_number(std::string_view text) {
+  double value = 0;
+  double scale = 0;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      if (scale == 0) {
+        value = value * 10 + (c - '0');
+      } else {
+        value += (c - '0') * scale;
+        scale /= 10;
+      }
+    } else if (c == '.' && scale == 0) {
+      scale = 0.1;
+    } else {
+      break;
+    }
+  }
+  return value;
+}
+
+// A font size that stands out from body text, which editors set up to 16px or 16pt.
+bool large_font_size(std::string_view value) {
+  const double number = leading_number(value);
+  size_t unit = 0;
+  while (unit < value.size() &&
+         ((value[unit] >= '0' && value[unit] <= '9') || value[unit] == '.')) {
+    ++unit;
+  }
+  const std::string_view rest = value.substr(unit);
+  if (rest.starts_with("px")) return number >= 20;
+  if (rest.starts_with("pt")) return number >= 18;
+  if (rest.starts_with("em") || rest.starts_with("rem")) return number >= 1.4;
+  return rest.starts_with("x-large") || rest.starts_with("xx-large");
+}
+
+// Text a person sees set apart by the element's own style: bold, or a large font.
+bool styled_by_markup(const GumboNode* element) {
+  if (element->v.element.tag == GUMBO_TAG_FONT) {
+    // Sizes 1 to 7, the page's text being 3.
+    const std::string size = without_space(attribute_of(element, "size"));
+    if (size.starts_with('+')) return leading_number(size.substr(1)) >= 1;
+    if (leading_number(size) >= 4) return true;
+  }
+  const std::string style = without_space(ascii_lower(attribute_of(element, "style")));
+  if (style.empty()) return false;
+  if (const size_t at = style.find("font-weight:"); at != std::string::npos) {
+    const std::string_view weight = std::string_view(style).substr(at + 12);
+    if (weight.starts_with("bold") || leading_number(weight) >= 600) return true;
+  }
+  if (const size_t at = style.find("font-size:"); at != std::string::npos) {
+    if (large_font_size(std::string_view(style).substr(at + 10))) return true;
+  }
+  return false;
+}
+
 bool hidden_by_style(const GumboNode* element) {
   if (gumbo_get_attribute(&element->v.element.attributes, "hidden") != nullptr) return true;
   const std::string style = without_space(ascii_lower(attribute_of(element, "style")));
@@ -231,10 +319,14 @@ struct Context {
   bool chrome = false;
   bool hidden = false;
   int link_depth = 0;
+  bool home = false;  // inside a link to a site's front page
   int bold_depth = 0;
+  int styled_depth = 0;
   int heading = 0;
   int title_budget = 0;  // levels below a title-named element that still count as marked
-  int count_budget = 0;  // the same for an element named as a view count
+  const GumboNode* title_node = nullptr;  // the outermost title-named element within the budget
+  int count_budget = 0;                   // the same for an element named as a view count
+  int sub_budget = 0;                     // the same for an element named as a subtitle
 };
 
 class LineBuilder {
@@ -246,14 +338,20 @@ class LineBuilder {
     }
     const size_t chars = visible_chars(piece);
     chars_ += chars;
+    if (context.home) home_chars_ += chars;
     if (context.link_depth > 0) {
       link_chars_ += chars;
     } else {
       plain_pieces_.emplace_back(piece);
     }
     if (context.bold_depth > 0) bold_chars_ += chars;
-    if (context.title_budget > 0) title_marked_ = true;
+    if (context.styled_depth > 0) styled_chars_ += chars;
+    if (context.title_budget > 0) {
+      title_marked_ = true;
+      if (title_block_ == nullptr) title_block_ = context.title_node;
+    }
     if (context.count_budget > 0) count_named_ = true;
+    if (context.sub_budget > 0) sub_named_ = true;
     pieces_.emplace_back(piece);
   }
 
@@ -268,14 +366,19 @@ class LineBuilder {
     line.heading_level = first_context_.heading;
     line.title_marked = title_marked_;
     line.emphasised = bold_chars_ == chars_;
+    line.styled = styled_chars_ == chars_;
+    line.title_block = PageNode(title_block_);
+    line.sub_named = sub_named_;
+    line.home_link = home_chars_ * 2 > chars_;
     line.in_chrome = first_context_.chrome;
     line.hidden = first_context_.hidden;
     line.count_named = count_named_;
     if (chars_ > 0) lines.push_back(std::move(line));
     pieces_.clear();
     plain_pieces_.clear();
-    chars_ = link_chars_ = bold_chars_ = 0;
-    title_marked_ = count_named_ = false;
+    chars_ = link_chars_ = bold_chars_ = styled_chars_ = home_chars_ = 0;
+    title_marked_ = count_named_ = sub_named_ = false;
+    title_block_ = nullptr;
   }
 
  private:
@@ -295,8 +398,12 @@ class LineBuilder {
   size_t chars_ = 0;
   size_t link_chars_ = 0;
   size_t bold_chars_ = 0;
+  size_t styled_chars_ = 0;
+  size_t home_chars_ = 0;
   bool title_marked_ = false;
+  const GumboNode* title_block_ = nullptr;
   bool count_named_ = false;
+  bool sub_named_ = false;
 };
 
 // A title-named block holds a title only when it is short: a post container named
@@ -312,22 +419,32 @@ Context enter(const GumboNode* element, const Context& outer) {
   if (tag == GUMBO_TAG_A &&
       gumbo_get_attribute(&element->v.element.attributes, "href") != nullptr) {
     ++inner.link_depth;
+    inner.home = links_front_page(element);
   }
   if (tag == GUMBO_TAG_B || tag == GUMBO_TAG_STRONG) ++inner.bold_depth;
+  if (styled_by_markup(element)) ++inner.styled_depth;
   if (int level = heading_level_of(tag); level > 0) inner.heading = level;
   const std::vector<std::string> words =
       has_name(element) ? name_words(element) : std::vector<std::string>();
   // The length test walks the element's text only as far as the limit.
   if (title_by_name(words) && visible_chars(PageNode(element).text_prefix(
                                   "", TITLE_BLOCK_CHARS + 1)) <= TITLE_BLOCK_CHARS) {
+    // Nested title names ("title" around "title1", "title2") make one title block.
+    if (inner.title_budget == 0) inner.title_node = element;
     inner.title_budget = 3;
   } else if (inner.title_budget > 0) {
     --inner.title_budget;
   }
+  if (inner.title_budget == 0) inner.title_node = nullptr;
   if (count_by_name(words)) {
     inner.count_budget = 2;
   } else if (inner.count_budget > 0) {
     --inner.count_budget;
+  }
+  if (subtitle_by_name(words)) {
+    inner.sub_budget = 2;
+  } else if (inner.sub_budget > 0) {
+    --inner.sub_budget;
   }
   return inner;
 }

@@ -20,6 +20,10 @@ struct PageLine {
   int heading_level = 0;      // 1..6 inside h1..h6, else 0
   bool title_marked = false;  // a near ancestor's class or id names a title ("title", "tit")
   bool emphasised = false;    // all of its text inside b/strong
+  bool styled = false;        // all of its text set bold or large by a style or a font element
+  PageNode title_block;       // the outermost title-named element it sits in, when title_marked
+  bool sub_named = false;     // a near ancestor's class or id names a subtitle ("subtitle")
+  bool home_link = false;     // mostly inside a link to a site's front page ("/", "index.html")
   bool in_chrome = false;     // inside navigation, a header bar, a footer or a sidebar list
   bool hidden = false;        // inside an element styled display:none or marked hidden
   bool count_named = false;   // a near ancestor's class or id names a view count ("viewCount")
