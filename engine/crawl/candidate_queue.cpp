@@ -1,7 +1,10 @@
 #include "engine/crawl/candidate_queue.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
+#include "engine/crawl/entry_date.h"
 #include "engine/page/reading/page_lines.h"
 
 namespace quorvane {
@@ -16,7 +19,7 @@ bool proves_age(ListDate kind) {
   return kind == ListDate::shown || kind == ListDate::inferred || kind == ListDate::address;
 }
 
-// True when `a` should be opened before `b`.
+// True when `a` should be opened before `b` (dates as resolved).
 bool sooner(const Candidate& a, const Candidate& b) {
   const bool a_dated = !a.date.empty(), b_dated = !b.date.empty();
   if (a_dated != b_dated) return a_dated;
@@ -30,8 +33,20 @@ bool sooner(const Candidate& a, const Candidate& b) {
 CandidateQueue::CandidateQueue(std::string first_recent_day)
     : first_recent_day_(std::move(first_recent_day)) {}
 
+std::string CandidateQueue::resolved(const Candidate& candidate) const {
+  if (candidate.date_kind != ListDate::inferred || year_anchor_.empty() ||
+      candidate.date.size() != 10) {
+    return candidate.date;
+  }
+  const MonthDay month_day{std::stoi(candidate.date.substr(5, 2)),
+                           std::stoi(candidate.date.substr(8, 2))};
+  std::string date = date_in_year_of(month_day, year_anchor_);
+  return date.empty() ? candidate.date : date;
+}
+
 CandidateQueue::Offer CandidateQueue::offer(Candidate candidate) {
   if (known_.contains(candidate.address)) return Offer::known;
+  candidate.date = resolved(candidate);
   if (proves_age(candidate.date_kind) && older(candidate.date)) {
     known_.insert(candidate.address);
     ++skipped_old_;
@@ -49,11 +64,16 @@ CandidateQueue::Offer CandidateQueue::offer(Candidate candidate) {
 
 std::optional<Candidate> CandidateQueue::take() {
   while (!waiting_.empty()) {
+    for (Candidate& candidate : waiting_) candidate.date = resolved(candidate);
     auto best = std::min_element(waiting_.begin(), waiting_.end(), sooner);
     Candidate next = std::move(*best);
     waiting_.erase(best);
-    const bool unsure = next.date.empty() || next.date_kind == ListDate::inferred;
-    if (unsure && !next.group.empty() && groups_[next.group].closed) {
+    if (std::getenv("QV_DEBUG")) std::fprintf(stderr, "TAKE %s %d %s\n", next.date.c_str(), (int)next.date_kind, next.address.c_str());
+    if (next.date_kind == ListDate::inferred && older(next.date)) {
+      ++skipped_old_;
+      continue;
+    }
+    if (next.date.empty() && !next.group.empty() && groups_[next.group].closed) {
       ++skipped_old_;
       continue;
     }
@@ -72,9 +92,8 @@ std::optional<Candidate> CandidateQueue::take_address(const std::string& address
 }
 
 void CandidateQueue::opened(const Candidate& candidate, bool was_older) {
-  // Undated entries, and entries whose year was only inferred, learn from their neighbours.
-  const bool unsure = candidate.date.empty() || candidate.date_kind == ListDate::inferred;
-  if (candidate.group.empty() || !unsure) return;
+  // Undated entries learn from their neighbours in the list.
+  if (candidate.group.empty() || !candidate.date.empty()) return;
   GroupState& group = groups_[candidate.group];
   group.old_in_a_row = was_older ? group.old_in_a_row + 1 : 0;
   if (group.old_in_a_row >= OLD_IN_A_ROW) group.closed = true;

@@ -44,6 +44,9 @@ class CandidateQueue {
   std::optional<Candidate> take_address(const std::string& address);
   // What the opened candidate turned out to be: older than the cut-off or not.
   void opened(const Candidate& candidate, bool older);
+  // The day that places a month and day shown alone in their year (see date_in_year_of): the
+  // queue reads such entries' dates anew against it, as the crawl learns the site's dates.
+  void set_year_anchor(std::string anchor) { year_anchor_ = std::move(anchor); }
   // An address that needs no opening any more (read already as a page, say).
   void forget(const std::string& address) { known_.insert(address); }
 
@@ -54,7 +57,10 @@ class CandidateQueue {
   size_t waiting() const { return waiting_.size(); }
 
  private:
+  std::string resolved(const Candidate& candidate) const;
+
   std::string first_recent_day_;
+  std::string year_anchor_;
   std::vector<Candidate> waiting_;
   std::unordered_set<std::string> known_;
   // The same article shown in two lists: title and date.

@@ -26,12 +26,20 @@ constexpr std::array<Word, 26> ARTICLE_WORDS = {{
     {"工作动态", 3},
 }};
 
-// Names of pages that never list articles.
-constexpr std::array<std::string_view, 40> SITE_PAGE_WORDS = {
-    "简介", "概况", "介绍", "领导", "信箱", "地图", "位置", "联系", "登录", "登陆",
-    "注册", "搜索", "留言", "校训", "校徽", "校歌", "标识", "沿革", "理念", "章程",
-    "导航", "首页", "主页", "邮箱", "下载", "友情链接", "设为", "收藏", "english", "login",
-    "网站地图", "无障碍", "繁体", "简体", "版权", "隐私", "投诉", "订阅", "oa", "vpn"};
+// Names of pages that never list articles: about pages, contacts, and the school's platforms
+// and systems (logins behind a link).
+constexpr std::array<std::string_view, 54> SITE_PAGE_WORDS = {
+    "简介", "概况", "介绍", "领导", "信箱", "意见箱", "地图", "位置", "联系", "登录",
+    "登陆", "注册", "搜索", "留言", "校训", "校徽", "校歌", "标识", "沿革", "理念",
+    "章程", "导航", "首页", "主页", "邮箱", "下载", "友情链接", "设为", "收藏", "english",
+    "login", "网站地图", "无障碍", "繁体", "简体", "版权", "隐私", "投诉", "订阅", "oa",
+    "vpn", "平台", "系统", "办公", "数字校园", "网考", "在线咨询", "致辞", "历史", "校历",
+    "电话", "职责", "分工", "架构"};
+
+// Endings of the names of departments, colleges, offices and branch schools.
+constexpr std::array<std::string_view, 14> UNIT_ENDINGS = {
+    "学院", "中心", "处", "科", "部", "系", "校区", "分校", "电大", "开大", "机构", "学校",
+    "工会", "团委"};
 
 }  // namespace
 
@@ -50,6 +58,10 @@ ColumnName read_column_name(std::string_view name) {
     if (text.find(word.text) != std::string::npos && word.weight > best.weight) {
       best = {ColumnPromise::articles, word.weight};
     }
+  }
+  if (best.promise == ColumnPromise::articles) return best;
+  for (std::string_view ending : UNIT_ENDINGS) {
+    if (text.ends_with(ending)) return {ColumnPromise::unit, 1};
   }
   return best;
 }

@@ -7,11 +7,16 @@
 
 namespace quorvane {
 
-enum class ColumnPromise { articles, unknown, none };
+enum class ColumnPromise {
+  articles,  // a column of news, notices, admissions
+  unit,      // a department, a college, an office: its own pages carry its news
+  unknown,
+  none,      // about, leaders, contacts, mailbox, map, login, platforms
+};
 
 struct ColumnName {
   ColumnPromise promise = ColumnPromise::unknown;
-  int weight = 0;  // for articles: 1 (活动, 工作 ...) to 3 (新闻, 通知, 动态 ...)
+  int weight = 0;  // for articles: 2 (招生, 活动 ...) to 3 (新闻, 通知, 动态 ...)
 };
 
 ColumnName read_column_name(std::string_view name);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ascii_case.h"
 #include "engine/crawl/address_form.h"
 
 namespace quorvane {
@@ -10,6 +11,23 @@ namespace {
 
 // How much one sibling's yield moves a waiting column.
 constexpr int FORM_STEP = 12;
+
+// Addresses that lead to the same page: with http or https, and a folder with or without its
+// index page ("/xyzx/" and "/xyzx/index.html").
+std::string key_of(const std::string& address) {
+  const size_t scheme = address.find("://");
+  std::string key = scheme == std::string::npos ? address : address.substr(scheme + 3);
+  const size_t slash = key.rfind('/');
+  if (slash != std::string::npos && key.find('?') == std::string::npos) {
+    const std::string name = ascii_lower(key.substr(slash + 1));
+    for (std::string_view index : {"index.html", "index.htm", "index.shtml", "default.html",
+                                   "default.htm", "index.asp", "index.aspx", "index.php",
+                                   "index.jsp", "default.asp", "default.aspx"}) {
+      if (name == index) return key.substr(0, slash + 1);
+    }
+  }
+  return key;
+}
 
 std::string path_of(const std::string& address) {
   const size_t scheme = address.find("//");
@@ -23,22 +41,23 @@ void ColumnQueue::cover(const std::string& prefix) {
   if (prefix.empty()) return;
   covered_.push_back(prefix);
   std::erase_if(waiting_, [&](const auto& item) {
-    return !item.second.next_page && path_of(item.first).starts_with(prefix);
+    return !item.second.next_page && path_of(item.second.address).starts_with(prefix);
   });
 }
 
 void ColumnQueue::offer(ColumnLead lead) {
-  if (read_.contains(lead.address)) return;
+  if (read_.contains(key_of(lead.address))) return;
   if (!lead.next_page) {
     const std::string path = path_of(lead.address);
     for (const std::string& prefix : covered_) {
       if (path.starts_with(prefix)) return;
     }
   }
-  auto found = waiting_.find(lead.address);
+  const std::string key = key_of(lead.address);
+  auto found = waiting_.find(key);
   if (found == waiting_.end()) {
     lead.order = offered_++;
-    waiting_.emplace(lead.address, std::move(lead));
+    waiting_.emplace(key, std::move(lead));
     return;
   }
   const bool overrides = lead.from_dates && !found->second.from_dates;
@@ -49,16 +68,18 @@ void ColumnQueue::offer(ColumnLead lead) {
   }
 }
 
-void ColumnQueue::learn(const std::string& address, bool productive) {
-  form_yield_[address_form(address)] += productive ? 1 : -1;
+void ColumnQueue::learn(const ColumnLead& lead, bool productive) {
+  form_yield_[address_form(lead.address)] += productive ? 1 : -1;
 }
 
 int ColumnQueue::value_of(const ColumnLead& lead) const {
   // Dates speak for a column themselves; a name or a place in a menu is what siblings inform.
   if (lead.from_dates || lead.next_page || lead.value <= 0) return lead.value;
-  const auto found = form_yield_.find(address_form(lead.address));
-  if (found == form_yield_.end()) return lead.value;
-  return lead.value + FORM_STEP * std::clamp(found->second, -2, 3);
+  int value = lead.value;
+  if (const auto form = form_yield_.find(address_form(lead.address)); form != form_yield_.end()) {
+    value += FORM_STEP * std::clamp(form->second, -2, 3);
+  }
+  return value;
 }
 
 std::optional<ColumnLead> ColumnQueue::take() {
@@ -80,8 +101,12 @@ std::optional<ColumnLead> ColumnQueue::take() {
 }
 
 void ColumnQueue::mark_read(const std::string& address) {
-  read_.insert(address);
-  waiting_.erase(address);
+  read_.insert(key_of(address));
+  waiting_.erase(key_of(address));
+}
+
+bool ColumnQueue::was_read(const std::string& address) const {
+  return read_.contains(key_of(address));
 }
 
 }  // namespace quorvane

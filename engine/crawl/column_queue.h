@@ -12,6 +12,9 @@
 
 namespace quorvane {
 
+// What a column's promise rests on.
+enum class LeadBasis { dates, name, unit, other };
+
 struct ColumnLead {
   std::string address;
   std::string name;  // the link's text
@@ -25,6 +28,7 @@ struct ColumnLead {
   // For a column whose block showed no dates it can be judged by: the block's top entries. A
   // person opens the newest one to see whether the column is still written in.
   std::vector<std::string> probes;
+  LeadBasis basis = LeadBasis::other;
 };
 
 class ColumnQueue {
@@ -34,24 +38,16 @@ class ColumnQueue {
   // The most promising waiting page, or nothing when none promises anything.
   std::optional<ColumnLead> take();
   void mark_read(const std::string& address);
-  bool was_read(const std::string& address) const { return read_.contains(address); }
+  bool was_read(const std::string& address) const;
   // Columns whose address lies under `prefix` are covered by a list read to the cut-off: they
   // are not read, now or when offered later.
   void cover(const std::string& prefix);
   // What reading a column page gave: recent entries not seen before, or none. Columns addressed
   // alike (the department sites "/index7.html" beside "/index8.html") are likely alike: the
   // waiting ones of the same form rise or fall with what their siblings gave.
-  void learn(const std::string& address, bool productive);
-  // Lowers every waiting lead that `matches` by `by` (a menu whose columns proved empty).
-  template <typename Matches>
-  void lower(Matches matches, int by) {
-    for (auto& [address, lead] : waiting_) {
-      if (matches(lead)) lead.value -= by;
-    }
-  }
-
+  void learn(const ColumnLead& lead, bool productive);
  private:
-  std::unordered_map<std::string, ColumnLead> waiting_;
+  std::unordered_map<std::string, ColumnLead> waiting_;  // by address without its scheme
   std::unordered_set<std::string> read_;
   std::vector<std::string> covered_;
   std::unordered_map<std::string, int> form_yield_;  // by address form: productive minus not

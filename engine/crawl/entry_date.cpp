@@ -103,6 +103,24 @@ std::string date_piece(std::string_view piece) {
   return real_date(number(g[3]), number(g[4]), number(g[5]));
 }
 
+std::string date_beside_title(std::string_view piece) {
+  static const Regex trailing(
+      R"([\s(（\[【]+(20\d{2})\s*[-/.年]\s*(\d{1,2})\s*[-/.月]\s*(\d{1,2})\s*日?[\s)）\]】]*$)");
+  static const Regex leading(
+      R"(^[\s(（\[【]*(20\d{2})\s*[-/.年]\s*(\d{1,2})\s*[-/.月]\s*(\d{1,2})\s*日?(?:[\s)）\]】|｜]+|$))");
+  for (const Regex* pattern : {&trailing, &leading}) {
+    const auto match = pattern->find_first(piece);
+    if (!match) continue;
+    // The title must remain beside the date.
+    if (cp_length(piece) - cp_length(match->whole) < 4) continue;
+    const std::vector<std::string>& g = match->groups;
+    if (std::string date = real_date(number(g[0]), number(g[1]), number(g[2])); !date.empty()) {
+      return date;
+    }
+  }
+  return {};
+}
+
 std::optional<MonthDay> month_day_piece(std::string_view piece) {
   static const Regex pattern(R"(^(\d{1,2})\s*[-/.月]\s*(\d{1,2})\s*日?$)");
   const std::string core = unwrapped(piece);

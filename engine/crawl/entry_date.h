@@ -20,6 +20,11 @@ struct MonthDay {
 // ("发布时间：", "日期") and brackets may stand around it. "" when the piece says more than that.
 std::string date_piece(std::string_view piece);
 
+// The date a title piece ends with or begins with, set apart from the title's words by a space
+// or brackets: "标题（2020-12-31）", "标题 2020-12-31", "[2020-12-31] 标题". "" when the piece
+// has no date so placed (a date inside the title's words is the title's).
+std::string date_beside_title(std::string_view piece);
+
 // A piece that is a month and a day only, without a year.
 std::optional<MonthDay> month_day_piece(std::string_view piece);
 

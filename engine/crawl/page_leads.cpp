@@ -7,6 +7,7 @@
 
 #include "engine/core/ascii_case.h"
 #include "engine/core/unicode_text.h"
+#include "engine/page/reading/page_lines.h"
 #include "engine/crawl/address_form.h"
 #include "engine/crawl/column_names.h"
 #include "engine/crawl/site_systems.h"
@@ -21,9 +22,12 @@ namespace {
 constexpr int NEXT_PAGE = 200;
 constexpr int RECENT_BLOCK = 100;
 constexpr int RECENT_LABEL = 80;
+constexpr int RECENT_HEADING = 75;
+constexpr int PARENT_BONUS = 3;
 constexpr int UNDATED_BLOCK = 55;
 constexpr int NAMED_COLUMN = 50;
 constexpr int NAME_WEIGHT = 5;
+constexpr int UNIT_COLUMN = 35;
 constexpr int OTHER_COLUMN = 20;
 // A column linked from a column page rather than from the home page lies a level deeper.
 constexpr int DEEPER = 10;
@@ -56,6 +60,21 @@ ListDate list_date_of(EntryDate kind) {
 // The dated entries of a block, in the order shown. Lists show their newest entries first (old
 // ones may be pinned above them), so the last one tells whether the list goes on with recent
 // entries beyond what it shows.
+// The pager of a list: its other pages are read only as the list's next page.
+bool is_pager_text(std::string_view text) {
+  static constexpr std::array<std::string_view, 10> WORDS = {
+      "上一页", "下一页", "上页", "下页", "首页", "尾页", "末页", "前页", "后页", "跳转"};
+  const std::string compact = without_space(text);
+  if (compact.empty()) return false;
+  if (std::all_of(compact.begin(), compact.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return true;
+  }
+  return cp_length(compact) <= 6 &&
+         std::any_of(WORDS.begin(), WORDS.end(), [&](std::string_view w) {
+           return compact.find(w) != std::string::npos;
+         });
+}
+
 bool is_read_on_text(std::string_view text) {
   static constexpr std::array<std::string_view, 6> WORDS = {"全文", "详情", "详细",
                                                            "阅读原文", "查看", "点击进入"};
@@ -187,23 +206,31 @@ PageLeads leads_of(const PageOutline& outline, const LeadContext& context) {
   if (!outline.next_page.empty() && out.lists_recent) {
     out.columns.push_back({outline.next_page, "下一页",
                            NEXT_PAGE + static_cast<int>(ages[static_cast<size_t>(main_block)].recent),
-                           0, true, true, "", {}});
+                           0, true, true, "", {}, LeadBasis::dates});
   }
 
   for (const OutlineLink& link : outline.links) {
     if (link.address == context.page_address || is_service_address(link.address)) continue;
     // "全文", "详情": the way on to an entry's article, not a column.
-    if (is_read_on_text(link.text) || looks_like_article(link.address, context.article_forms)) {
+    if (is_read_on_text(link.text) || is_pager_text(link.text) ||
+        looks_like_article(link.address, context.article_forms)) {
+      continue;
+    }
+    // About, contact, map and login pages never list articles, wherever they are linked.
+    if (link.role != LinkRole::more &&
+        read_column_name(link.text).promise == ColumnPromise::none) {
       continue;
     }
     int value = 0;
     bool from_dates = false;
     std::vector<std::string> probes;
+    LeadBasis basis = LeadBasis::other;
     switch (link.role) {
       case LinkRole::more: {
         const ColumnName name = read_column_name(link.text);
         if (link.block < 0) {
-          value = NAMED_COLUMN + NAME_WEIGHT * name.weight;
+          // A "更多" that belongs to no list on the page: only its words say anything.
+          value = OTHER_COLUMN + NAME_WEIGHT * name.weight;
           break;
         }
         const OutlineBlock& block = outline.blocks[static_cast<size_t>(link.block)];
@@ -218,6 +245,18 @@ PageLeads leads_of(const PageOutline& outline, const LeadContext& context) {
         } else {
           const ColumnName heading = read_column_name(block.heading);
           value = UNDATED_BLOCK + NAME_WEIGHT * std::max(heading.weight, name.weight);
+        }
+        break;
+      }
+      case LinkRole::heading: {
+        // A block's title or tab: a column beside the block's own, or the block's column.
+        const BlockAges& a = ages[static_cast<size_t>(link.block)];
+        const ColumnName name = read_column_name(link.text);
+        if (name.promise == ColumnPromise::none) continue;
+        if (a.seen() && shown_dates[static_cast<size_t>(link.block)] && !a.last_old) {
+          value = RECENT_HEADING + static_cast<int>(a.recent);
+        } else {
+          value = NAMED_COLUMN - DEEPER + NAME_WEIGHT * name.weight;
         }
         break;
       }
@@ -245,19 +284,26 @@ PageLeads leads_of(const PageOutline& outline, const LeadContext& context) {
         if (name.promise == ColumnPromise::none) continue;
         if (name.promise == ColumnPromise::articles) {
           value = NAMED_COLUMN + NAME_WEIGHT * name.weight;
+          basis = LeadBasis::name;
+        } else if (name.promise == ColumnPromise::unit) {
+          value = UNIT_COLUMN + std::min(9, 3 * (times_linked[link.address] - 1));
+          basis = LeadBasis::unit;
         } else {
           const KnownAddress known = known_address(link.address);
           value = OTHER_COLUMN + std::min(9, 3 * (times_linked[link.address] - 1)) +
                   (known == KnownAddress::list ? 5 : 0);
         }
+        // A menu item over a sub-menu: its page usually lists its sub-columns' entries together.
+        value += PARENT_BONUS * std::min(link.menu_children, 5);
         if (!context.entry_page) value -= DEEPER;
         break;
       }
     }
     // A page that dates prove empty is offered too, so that no name can bring it back.
     if (value > 0 || from_dates) {
-      out.columns.push_back(
-          {link.address, link.text, value, 0, false, from_dates, "", std::move(probes)});
+      if (from_dates) basis = LeadBasis::dates;
+      out.columns.push_back({link.address, link.text, value, 0, false, from_dates, "",
+                             std::move(probes), basis});
     }
   }
   return out;

@@ -121,6 +121,7 @@ struct RawLink {
   bool in_menu;
   bool title_like;
   int address_id;
+  int menu_parent;  // the link of the menu item whose sub-list holds this link, or -1
 };
 
 class Walker {
@@ -143,14 +144,33 @@ class Walker {
     size_t next_child;
     bool in_menu;
     Holding holding;
+    int first_link = -1;       // for a list item: the first link inside it
+    size_t links_at_push = 0;  // links taken before the element opened
   };
+
+  // A link inside a sub-list of a menu item (li > ... > ul > li > a) belongs under the item's own
+  // link, when that link came before the sub-list.
+  static int menu_parent_of(const std::vector<Frame>& stack) {
+    for (size_t i = stack.size(); i-- > 0;) {
+      const GumboNode* node = stack[i].node;
+      if (!has_tag(node, GUMBO_TAG_UL) && !has_tag(node, GUMBO_TAG_OL)) continue;
+      const size_t sub_list_start = stack[i].links_at_push;
+      for (size_t j = i; j-- > 0;) {
+        if (!has_tag(stack[j].node, GUMBO_TAG_LI)) continue;
+        const int first = stack[j].first_link;
+        return first >= 0 && static_cast<size_t>(first) < sub_list_start ? first : -1;
+      }
+      return -1;
+    }
+    return -1;
+  }
 
   int address_id(const std::string& address) {
     auto [it, inserted] = ids_.emplace(address, static_cast<int>(ids_.size()));
     return it->second;
   }
 
-  void take_link(const GumboNode* element, bool in_menu, Holding& holding) {
+  void take_link(const GumboNode* element, bool in_menu, Holding& holding, int menu_parent) {
     std::string address = without_fragment(resolve_reference(base_, attribute_of(element, "href")));
     if (!is_page_address(address)) return;
     if (!in_whitelist(get_domain(address), context_.whitelist_domains)) return;
@@ -159,7 +179,8 @@ class Walker {
                             !is_bracketed_label(text);
     const int id = address_id(address);
     if (title_like) merge(holding, Holding{id, false, 0});
-    links.push_back({element, std::move(address), std::move(text), in_menu, title_like, id});
+    links.push_back(
+        {element, std::move(address), std::move(text), in_menu, title_like, id, menu_parent});
   }
 
   void walk(const GumboNode* document) {
@@ -187,10 +208,18 @@ class Walker {
       }
       if (hides_text(child)) continue;
       const bool in_menu = top.in_menu || is_chrome_element(PageNode(child));
-      Frame frame{child, 0, in_menu, {}};
+      Frame frame{child, 0, in_menu, {}, -1, links.size()};
       if (has_tag(child, GUMBO_TAG_A) &&
           gumbo_get_attribute(&child->v.element.attributes, "href") != nullptr) {
-        take_link(child, in_menu, frame.holding);
+        const size_t before = links.size();
+        take_link(child, in_menu, frame.holding, menu_parent_of(stack));
+        if (links.size() > before) {
+          for (Frame& open : stack) {
+            if (open.first_link < 0 && has_tag(open.node, GUMBO_TAG_LI)) {
+              open.first_link = static_cast<int>(before);
+            }
+          }
+        }
       }
       stack.push_back(frame);
     }
@@ -288,6 +317,11 @@ EntryReading read_entry_date(const GumboNode* entry) {
     if (auto month_day = month_day_piece(piece)) return {"", month_day, false};
   }
   for (const std::string& piece : pieces) {
+    if (std::string date = date_beside_title(piece); !date.empty()) {
+      return {date, std::nullopt, false};
+    }
+  }
+  for (const std::string& piece : pieces) {
     if (std::string date = extract_date(piece); !date.empty()) return {date, std::nullopt, true};
   }
   return {};
@@ -320,6 +354,31 @@ std::string heading_of(const GumboNode* container) {
   return {};
 }
 
+// The links above a block's entries, in the box that holds both: its title and its tabs. They
+// lead to the block's columns.
+void mark_headings(const Walker& walker, PageOutline& out, size_t b, const GumboNode* container) {
+  constexpr size_t HEADING_CHARS = 12;
+  size_t first_link = SIZE_MAX;
+  for (size_t e : out.blocks[b].entries) first_link = std::min(first_link, out.entries[e].link);
+  const GumboNode* around = container;
+  for (int level = 0; level < 3; ++level) {
+    around = around->parent;
+    if (around == nullptr || !is_element_node(around) || has_tag(around, GUMBO_TAG_BODY)) return;
+    bool found = false;
+    for (size_t i = 0; i < first_link && i < walker.links.size(); ++i) {
+      OutlineLink& link = out.links[i];
+      if (link.role != LinkRole::other) continue;
+      const size_t chars = visible_chars(link.text);
+      if (chars < 2 || chars > HEADING_CHARS) continue;
+      if (!is_ancestor(around, walker.links[i].node)) continue;
+      link.role = LinkRole::heading;
+      link.block = static_cast<int>(b);
+      found = true;
+    }
+    if (found || out.blocks[b].more_link >= 0) return;
+  }
+}
+
 }  // namespace
 
 bool is_more_text(std::string_view text) {
@@ -345,6 +404,8 @@ PageOutline outline_page(const PageTree& page, const OutlineContext& context) {
   out.links.reserve(walker.links.size());
   for (const RawLink& raw : walker.links) {
     out.links.push_back({raw.address, raw.text, raw.in_menu ? LinkRole::menu : LinkRole::other});
+    out.links.back().menu_parent = raw.menu_parent;
+    if (raw.menu_parent >= 0) ++out.links[static_cast<size_t>(raw.menu_parent)].menu_children;
   }
 
   for (size_t i = 0; i < walker.links.size(); ++i) {
@@ -451,6 +512,29 @@ PageOutline outline_page(const PageTree& page, const OutlineContext& context) {
     }
   }
 
+  // A column label tells something only when the list labels its entries so; a lone short link
+  // inside one entry is just a link.
+  std::vector<size_t> labelled(out.blocks.size(), 0);
+  std::unordered_map<int, bool> counted;
+  for (const OutlineLink& link : out.links) {
+    if (link.role == LinkRole::tag && !counted[link.entry]) {
+      counted[link.entry] = true;
+      ++labelled[static_cast<size_t>(link.block)];
+    }
+  }
+  for (size_t i = 0; i < out.links.size(); ++i) {
+    OutlineLink& link = out.links[i];
+    if (link.role != LinkRole::tag) continue;
+    const OutlineBlock& owner = out.blocks[static_cast<size_t>(link.block)];
+    if (!owner.in_menu && labelled[static_cast<size_t>(link.block)] >= 2 &&
+        visible_chars(link.text) <= 10) {
+      continue;
+    }
+    link.role = walker.links[i].in_menu ? LinkRole::menu : LinkRole::other;
+    link.block = -1;
+    link.entry = -1;
+  }
+
   for (size_t b = 0; b < out.blocks.size(); ++b) {
     OutlineBlock& block = out.blocks[b];
     for (size_t e : block.entries) {
@@ -479,6 +563,7 @@ PageOutline outline_page(const PageTree& page, const OutlineContext& context) {
         break;
       }
     }
+    if (!block.in_menu) mark_headings(walker, out, b, block_containers[b]);
   }
 
   out.next_page = next_page_of(out.links, walker.scripts, context.page_address);

@@ -13,7 +13,8 @@ namespace quorvane {
 enum class LinkRole {
   entry,     // the title link of a list entry
   more,      // "更多", "more", ">>": the rest of a block
-  tag,       // a short column label inside an entry ("[通知]")
+  tag,       // a short column label inside an entry ("[通知]"), repeated over the list
+  heading,   // the title or a tab of a block, above its entries ("通知公告 | 学校新闻")
   menu,      // inside the page's navigation, menus or sidebars
   other,     // any other same-site link
 };
@@ -22,9 +23,13 @@ struct OutlineLink {
   std::string address;  // absolute, without its fragment
   std::string text;     // the link's text; its title attribute when the text is cut or empty
   LinkRole role = LinkRole::other;
-  int block = -1;  // for an entry or a tag: the block it stands in; for a more link: the block
-                   // it leads on from (-1 when none)
+  int block = -1;  // for an entry or a tag: the block it stands in; for a more link or a
+                   // heading: the block it leads on from (-1 when none)
   int entry = -1;  // for an entry or a tag: the entry it belongs to
+  // Menus: the item link whose sub-list holds this link (-1 for none), and for an item link how
+  // many links its sub-list holds.
+  int menu_parent = -1;
+  int menu_children = 0;
 };
 
 enum class EntryDate {

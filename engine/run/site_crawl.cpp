@@ -37,6 +37,8 @@ constexpr int MAX_FORWARDS = 3;
 // What a column promises once its newest entry proved recent.
 constexpr int PROVEN_COLUMN = 100;
 constexpr long DAYS_IN_A_YEAR = 366;
+// Display calls of one site that fail in a row before the site's counts are given up.
+constexpr int COUNT_FAILURES_IN_A_ROW = 3;
 
 std::string ymd_of(std::chrono::local_days day) {
   const std::chrono::year_month_day date(day);
@@ -164,23 +166,25 @@ class SiteCrawl {
       std::optional<PageText> page = fetch_page(lead->address);
       if (!page) continue;
       const PageTree tree(std::move(page->text));
-      take_leads(tree, page->final_url, lead->list_root.empty() ? lead->address : lead->list_root,
-                 false);
+      const size_t fresh = take_leads(
+          tree, page->final_url, lead->list_root.empty() ? lead->address : lead->list_root, false);
+      if (!lead->next_page) columns_.learn(*lead, fresh > 0);
     }
     return true;
   }
 
   // `list_root` is the first page of the list that `address` is a page of.
-  void take_leads(const PageTree& tree, const std::string& address, const std::string& list_root,
-                  bool entry_page) {
+  // Returns how many recent entries the page showed that were not known before.
+  size_t take_leads(const PageTree& tree, const std::string& address,
+                    const std::string& list_root, bool entry_page) {
     const PageOutline outline =
         outline_page(tree, {address, c_.source.whitelist_domains, year_anchor()});
     note_site_dates(outline);
     for (std::string& form : dated_entry_forms(outline)) article_forms_.insert(std::move(form));
     const PageLeads leads =
         leads_of(outline, {address, candidates_.first_recent(), entry_page, &article_forms_});
+    candidates_.set_year_anchor(year_anchor());
     const size_t fresh = offer_candidates(leads.candidates);
-    if (!entry_page && address == list_root) columns_.learn(list_root, fresh > 0);
     for (ColumnLead lead : leads.columns) {
       if (lead.next_page) lead.list_root = list_root;
       if (qv_debug()) std::fprintf(stderr, "  col %d %s %s\n", lead.value, lead.name.c_str(), lead.address.c_str());
@@ -188,6 +192,7 @@ class SiteCrawl {
     }
     // A list read to the cut-off holds the recent entries of the columns under it.
     if (leads.list_complete && !entry_page) columns_.cover(column_subtree(list_root));
+    return fresh;
   }
 
   // Returns how many recent entries were new.
@@ -275,6 +280,8 @@ class SiteCrawl {
       return;
     }
     const bool older = candidates_.older(reading.date);
+    if (reading.date > site_newest_ && reading.date <= today_) site_newest_ = reading.date;
+    candidates_.set_year_anchor(year_anchor());
     candidates_.opened(candidate, older);
     opened_[candidate.address] = older ? Freshness::old : Freshness::recent;
     if (older) return;
@@ -285,13 +292,18 @@ class SiteCrawl {
         !recorded_titles_.insert(title_key(reading.title) + "\x1f" + reading.date).second) {
       return;
     }
-    // A stop leaves the count empty; the run ends at the next test.
-    if (c_.settings.script_counts && reading.view_count.empty() && !c_.stop.stop_requested()) {
+    // A stop leaves the count empty; the run ends at the next test. A site whose display
+    // calls keep failing is not asked again: the next call would fail alike.
+    if (c_.settings.script_counts && reading.view_count.empty() && !c_.stop.stop_requested() &&
+        count_failures_ < COUNT_FAILURES_IN_A_ROW) {
       if (std::optional<ScriptCountFailure> failure =
               ScriptCountReader(c_.http, c_.script_counts)
                   .fill(tree, candidate.address, reading)) {
         c_.observer.notify(
             ScriptCountFailed{candidate.address, failure->call_url, failure->problem, c_.key});
+        ++count_failures_;
+      } else if (!reading.view_count.empty()) {
+        count_failures_ = 0;
       }
     }
     result_.records.push_back(
@@ -339,6 +351,7 @@ class SiteCrawl {
   std::unordered_set<std::string> recorded_titles_;  // title key and date
   std::string today_;
   std::string site_newest_;
+  int count_failures_ = 0;  // display calls in a row that gave no count
   CrawlFigures figures_;
   CrawlResult result_;
 };
