@@ -180,13 +180,24 @@ std::string cli_path() {
 #endif
 }
 
-CommandResult run_cli(const std::vector<std::string>& arguments, const std::string& input) {
+CommandResult run_cli(const std::vector<std::string>& arguments, const std::string& input,
+                      const Environment& environment) {
   const fs::path in = scratch_file("in"), out = scratch_file("out"), err = scratch_file("err");
   std::ofstream(in, std::ios::binary) << input;
   prepare_environment();
+  // The program inherits this process's variables: set them for it, and put them back after.
+  Environment before;
+  for (const auto& [name, value] : environment) {
+    const char* old = std::getenv(name.c_str());
+    before.emplace_back(name, old != nullptr ? old : "");
+    set_variable(name.c_str(), value);
+  }
   CommandResult result{run_and_wait(path_from_utf8(cli_path()), arguments, in, out, err),
                        without_carriage_returns(read_file(out)),
                        without_carriage_returns(read_file(err))};
+  for (auto variable = before.rbegin(); variable != before.rend(); ++variable) {
+    set_variable(variable->first.c_str(), variable->second);
+  }
   std::error_code ignored;  // a scratch file left behind in the temp folder is harmless
   fs::remove(in, ignored);
   fs::remove(out, ignored);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorvane::testing {
@@ -24,9 +25,13 @@ std::string cli_path();
 // there, never into the user's own folder.
 std::filesystem::path cli_data_home();
 
+// Variables set for one program alone, on top of the tests' own; an empty value removes one.
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
 // `arguments` (UTF-8) are passed to the program unchanged, one each: no shell in between, and
 // on Windows through the wide command line, so Chinese file names arrive intact.
-CommandResult run_cli(const std::vector<std::string>& arguments, const std::string& input = "");
+CommandResult run_cli(const std::vector<std::string>& arguments, const std::string& input = "",
+                      const Environment& environment = {});
 
 #ifndef _WIN32
 // The command started in the background, to watch and signal while it runs (POSIX signals, so
