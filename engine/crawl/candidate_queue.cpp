@@ -1,8 +1,6 @@
 #include "engine/crawl/candidate_queue.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/crawl/entry_date.h"
 #include "engine/page/reading/page_lines.h"
@@ -68,7 +66,6 @@ std::optional<Candidate> CandidateQueue::take() {
     auto best = std::min_element(waiting_.begin(), waiting_.end(), sooner);
     Candidate next = std::move(*best);
     waiting_.erase(best);
-    if (std::getenv("QV_DEBUG")) std::fprintf(stderr, "TAKE %s %d %s\n", next.date.c_str(), (int)next.date_kind, next.address.c_str());
     if (next.date_kind == ListDate::inferred && older(next.date)) {
       ++skipped_old_;
       continue;

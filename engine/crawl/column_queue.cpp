@@ -11,6 +11,8 @@ namespace {
 
 // How much one sibling's yield moves a waiting column.
 constexpr int FORM_STEP = 12;
+// The least a column chosen otherwise than by its name must promise to take a turn from one.
+constexpr int EXPLORE_FLOOR = 20;
 
 // Addresses that lead to the same page: with http or https, and a folder with or without its
 // index page ("/xyzx/" and "/xyzx/index.html").
@@ -83,18 +85,34 @@ int ColumnQueue::value_of(const ColumnLead& lead) const {
 }
 
 std::optional<ColumnLead> ColumnQueue::take() {
-  auto best = waiting_.end();
-  int best_value = 0;
+  // The best lead of all, and the best that does not rest on a column's name alone.
+  auto best = waiting_.end(), best_unnamed = waiting_.end();
+  int best_value = 0, unnamed_value = 0;
+  const auto better = [&](auto it, int value, auto current, int current_value) {
+    return current == waiting_.end() || value > current_value ||
+           (value == current_value && it->second.order < current->second.order);
+  };
   for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
     const int value = value_of(it->second);
     if (value <= 0) continue;
-    if (best == waiting_.end() || value > best_value ||
-        (value == best_value && it->second.order < best->second.order)) {
+    if (better(it, value, best, best_value)) {
       best = it;
       best_value = value;
     }
+    if (it->second.basis != LeadBasis::name && better(it, value, best_unnamed, unnamed_value)) {
+      best_unnamed = it;
+      unnamed_value = value;
+    }
   }
   if (best == waiting_.end()) return std::nullopt;
+  // Names alone promise less than they seem: after a column chosen by its name, the next turn
+  // goes to the best column chosen otherwise (a department's site, a prominent link), so that a
+  // site whose news sits in its departments' pages is read there too.
+  if (best->second.basis == LeadBasis::name && last_was_named_ && best_unnamed != waiting_.end() &&
+      unnamed_value >= EXPLORE_FLOOR) {
+    best = best_unnamed;
+  }
+  last_was_named_ = best->second.basis == LeadBasis::name;
   ColumnLead lead = std::move(best->second);
   waiting_.erase(best);
   return lead;

@@ -13,7 +13,13 @@
 namespace quorvane {
 
 // What a column's promise rests on.
-enum class LeadBasis { dates, name, unit, other };
+enum class LeadBasis {
+  dates,   // the dates a list showed, or a next page
+  name,    // a name of news, notices, admissions
+  parent,  // a menu item over a sub-menu
+  unit,    // a department's or a college's name
+  other,   // a link of the menus or the page, prominent or not
+};
 
 struct ColumnLead {
   std::string address;
@@ -52,6 +58,7 @@ class ColumnQueue {
   std::vector<std::string> covered_;
   std::unordered_map<std::string, int> form_yield_;  // by address form: productive minus not
   int value_of(const ColumnLead& lead) const;
+  bool last_was_named_ = false;
   size_t offered_ = 0;
 };
 

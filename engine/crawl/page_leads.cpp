@@ -293,8 +293,11 @@ PageLeads leads_of(const PageOutline& outline, const LeadContext& context) {
           value = OTHER_COLUMN + std::min(9, 3 * (times_linked[link.address] - 1)) +
                   (known == KnownAddress::list ? 5 : 0);
         }
-        // A menu item over a sub-menu: its page usually lists its sub-columns' entries together.
-        value += PARENT_BONUS * std::min(link.menu_children, 5);
+        // A menu item over a sub-menu: its page often lists its sub-columns' entries together.
+        if (link.menu_children > 0 && basis != LeadBasis::name) {
+          value += PARENT_BONUS * std::min(link.menu_children, 5);
+          basis = LeadBasis::parent;
+        }
         if (!context.entry_page) value -= DEEPER;
         break;
       }

@@ -5,8 +5,6 @@
 // one that its list already shows as too old. Only pages that read as articles become rows.
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-static bool qv_debug() { static bool on = std::getenv("QV_DEBUG") != nullptr; return on; }
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
@@ -162,7 +160,6 @@ class SiteCrawl {
           continue;
         }
       }
-      if (qv_debug()) std::fprintf(stderr, "PAGE %d %s %s\n", lead->value, lead->name.c_str(), lead->address.c_str());
       std::optional<PageText> page = fetch_page(lead->address);
       if (!page) continue;
       const PageTree tree(std::move(page->text));
@@ -187,7 +184,6 @@ class SiteCrawl {
     const size_t fresh = offer_candidates(leads.candidates);
     for (ColumnLead lead : leads.columns) {
       if (lead.next_page) lead.list_root = list_root;
-      if (qv_debug()) std::fprintf(stderr, "  col %d %s %s\n", lead.value, lead.name.c_str(), lead.address.c_str());
       if (!candidates_.is_known(lead.address)) columns_.offer(std::move(lead));
     }
     // A list read to the cut-off holds the recent entries of the columns under it.
@@ -201,7 +197,6 @@ class SiteCrawl {
     for (const Candidate& candidate : found) {
       if (columns_.was_read(candidate.address)) continue;
       const auto offered = candidates_.offer(candidate);
-      if (qv_debug()) std::fprintf(stderr, "  cand %d %s %d %s %s\n", static_cast<int>(offered), candidate.date.c_str(), static_cast<int>(candidate.date_kind), candidate.title.c_str(), candidate.address.c_str());
       if (offered == CandidateQueue::Offer::old) ++old;
       if (offered == CandidateQueue::Offer::added && !candidate.date.empty() &&
           candidate.date_kind != ListDate::guessed && !candidates_.older(candidate.date)) {
@@ -265,7 +260,6 @@ class SiteCrawl {
     const PageOutline outline =
         outline_page(tree, {page.final_url, c_.source.whitelist_domains, year_anchor()});
     const RoleFinding role = role_of_page(tree, reading, outline, candidate.title);
-    if (qv_debug()) std::fprintf(stderr, "OPEN %s [%s] %s %s | %s\n", candidate.address.c_str(), candidate.date.c_str(), reading.date.c_str(), reading.title.c_str(), role.evidence.c_str());
     if (role.role != PageRole::article) {
       opened_[candidate.address] = Freshness::unknown;
       ++figures_.site_pages;
