@@ -11,7 +11,7 @@ enum class ColumnPromise {
   articles,  // a column of news, notices, admissions
   unit,      // a department, a college, an office: its own pages carry its news
   unknown,
-  none,      // about, leaders, contacts, mailbox, map, login, platforms
+  none,  // about, leaders, contacts, mailbox, map, login, platforms
 };
 
 struct ColumnName {

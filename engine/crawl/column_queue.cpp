@@ -22,9 +22,9 @@ std::string key_of(const std::string& address) {
   const size_t slash = key.rfind('/');
   if (slash != std::string::npos && key.find('?') == std::string::npos) {
     const std::string name = ascii_lower(key.substr(slash + 1));
-    for (std::string_view index : {"index.html", "index.htm", "index.shtml", "default.html",
-                                   "default.htm", "index.asp", "index.aspx", "index.php",
-                                   "index.jsp", "default.asp", "default.aspx"}) {
+    for (std::string_view index :
+         {"index.html", "index.htm", "index.shtml", "default.html", "default.htm", "index.asp",
+          "index.aspx", "index.php", "index.jsp", "default.asp", "default.aspx"}) {
       if (name == index) return key.substr(0, slash + 1);
     }
   }

@@ -23,9 +23,9 @@ enum class LeadBasis {
 
 struct ColumnLead {
   std::string address;
-  std::string name;  // the link's text
-  int value = 0;     // promise of recent articles; 0 or less is none
-  size_t order = 0;  // when it was first offered: ties go to the earlier one
+  std::string name;        // the link's text
+  int value = 0;           // promise of recent articles; 0 or less is none
+  size_t order = 0;        // when it was first offered: ties go to the earlier one
   bool next_page = false;  // the next page of a list being read
   // The value comes from the dates a list showed, not from a name: it stands over any value
   // a name gave the same page, higher or lower.
@@ -52,6 +52,7 @@ class ColumnQueue {
   // alike (the department sites "/index7.html" beside "/index8.html") are likely alike: the
   // waiting ones of the same form rise or fall with what their siblings gave.
   void learn(const ColumnLead& lead, bool productive);
+
  private:
   std::unordered_map<std::string, ColumnLead> waiting_;  // by address without its scheme
   std::unordered_set<std::string> read_;

@@ -16,10 +16,32 @@ constexpr size_t DATE_PIECE_CHARS = 40;
 
 bool is_wrapper(char32_t c) {
   switch (c) {
-    case U'[': case U']': case U'(': case U')': case U'（': case U'）': case U'【':
-    case U'】': case U'〔': case U'〕': case U'<': case U'>': case U'|': case U'｜':
-    case U':': case U'：': case U'/': case U'-': case U'—': case U'·': case U'•':
-    case U'«': case U'»': case U'"': case U'“': case U'”':
+    case U'[':
+    case U']':
+    case U'(':
+    case U')':
+    case U'（':
+    case U'）':
+    case U'【':
+    case U'】':
+    case U'〔':
+    case U'〕':
+    case U'<':
+    case U'>':
+    case U'|':
+    case U'｜':
+    case U':':
+    case U'：':
+    case U'/':
+    case U'-':
+    case U'—':
+    case U'·':
+    case U'•':
+    case U'«':
+    case U'»':
+    case U'"':
+    case U'“':
+    case U'”':
       return true;
     default:
       return is_space(c);
@@ -86,8 +108,8 @@ std::string date_piece(std::string_view piece) {
   const size_t at = piece.find(match->whole);
   // A date glued to more digits is part of a longer number (an id, a phone number).
   if (at > 0 && is_digit_char(to_u32(piece.substr(at - 1, 1)).front())) return {};
-  std::string rest = std::string(piece.substr(0, at)) + " " +
-                     std::string(piece.substr(at + match->whole.size()));
+  std::string rest =
+      std::string(piece.substr(0, at)) + " " + std::string(piece.substr(at + match->whole.size()));
   if (const auto time = clock_time().find_first(rest)) {
     rest.erase(rest.find(time->whole), time->whole.size());
   }

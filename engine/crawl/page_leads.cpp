@@ -7,10 +7,10 @@
 
 #include "engine/core/ascii_case.h"
 #include "engine/core/unicode_text.h"
-#include "engine/page/reading/page_lines.h"
 #include "engine/crawl/address_form.h"
 #include "engine/crawl/column_names.h"
 #include "engine/crawl/site_systems.h"
+#include "engine/page/reading/page_lines.h"
 
 namespace quorvane {
 
@@ -70,14 +70,13 @@ bool is_pager_text(std::string_view text) {
     return true;
   }
   return cp_length(compact) <= 6 &&
-         std::any_of(WORDS.begin(), WORDS.end(), [&](std::string_view w) {
-           return compact.find(w) != std::string::npos;
-         });
+         std::any_of(WORDS.begin(), WORDS.end(),
+                     [&](std::string_view w) { return compact.find(w) != std::string::npos; });
 }
 
 bool is_read_on_text(std::string_view text) {
-  static constexpr std::array<std::string_view, 6> WORDS = {"全文", "详情", "详细",
-                                                           "阅读原文", "查看", "点击进入"};
+  static constexpr std::array<std::string_view, 6> WORDS = {"全文",     "详情", "详细",
+                                                            "阅读原文", "查看", "点击进入"};
   return cp_length(text) <= 8 && std::any_of(WORDS.begin(), WORDS.end(), [&](std::string_view w) {
            return text.find(w) != std::string_view::npos;
          });
@@ -114,8 +113,8 @@ std::string column_subtree(const std::string& address) {
 
 bool is_service_address(const std::string& address) {
   static constexpr std::array<std::string_view, 14> WORDS = {
-      "login", "logout", "auth", "passport", "register", "search", "sso/", "/cas/",
-      "feedback", "guestbook", "mailbox", "rss", "download", "vote"};
+      "login", "logout",   "auth",      "passport", "register", "search",   "sso/",
+      "/cas/", "feedback", "guestbook", "mailbox",  "rss",      "download", "vote"};
   const std::string lower = ascii_lower(address.substr(address.find("//") + 2));
   return std::any_of(WORDS.begin(), WORDS.end(),
                      [&](std::string_view word) { return lower.find(word) != std::string::npos; });
@@ -162,11 +161,15 @@ PageLeads leads_of(const PageOutline& outline, const LeadContext& context) {
     if (entry.date_kind == EntryDate::shown || entry.date_kind == EntryDate::address) {
       shown_dates[block] = true;
     }
-    Candidate candidate{link.address, link.text, entry.date, list_date_of(entry.date_kind),
-                        context.page_address + "#" + std::to_string(block), 0};
+    Candidate candidate{link.address,
+                        link.text,
+                        entry.date,
+                        list_date_of(entry.date_kind),
+                        context.page_address + "#" + std::to_string(block),
+                        0};
     const auto& members = outline.blocks[block].entries;
-    candidate.position = static_cast<size_t>(
-        std::find(members.begin(), members.end(), e) - members.begin());
+    candidate.position =
+        static_cast<size_t>(std::find(members.begin(), members.end(), e) - members.begin());
     if (!proves_age(entry.date_kind) && !looks_like_article(link.address, context.article_forms)) {
       undated_non_articles.insert(link.address);
       continue;
@@ -204,9 +207,16 @@ PageLeads leads_of(const PageOutline& outline, const LeadContext& context) {
     out.list_complete = dated && (a.last_old || outline.next_page.empty());
   }
   if (!outline.next_page.empty() && out.lists_recent) {
-    out.columns.push_back({outline.next_page, "下一页",
-                           NEXT_PAGE + static_cast<int>(ages[static_cast<size_t>(main_block)].recent),
-                           0, true, true, "", {}, LeadBasis::dates});
+    out.columns.push_back(
+        {outline.next_page,
+         "下一页",
+         NEXT_PAGE + static_cast<int>(ages[static_cast<size_t>(main_block)].recent),
+         0,
+         true,
+         true,
+         "",
+         {},
+         LeadBasis::dates});
   }
 
   for (const OutlineLink& link : outline.links) {
@@ -217,8 +227,7 @@ PageLeads leads_of(const PageOutline& outline, const LeadContext& context) {
       continue;
     }
     // About, contact, map and login pages never list articles, wherever they are linked.
-    if (link.role != LinkRole::more &&
-        read_column_name(link.text).promise == ColumnPromise::none) {
+    if (link.role != LinkRole::more && read_column_name(link.text).promise == ColumnPromise::none) {
       continue;
     }
     int value = 0;
@@ -266,8 +275,8 @@ PageLeads leads_of(const PageOutline& outline, const LeadContext& context) {
           value = UNDATED_BLOCK;
           probes = labelled_first[link.address];
         } else {
-          value = found->second.last_old ? 0
-                                         : RECENT_LABEL + static_cast<int>(found->second.recent);
+          value =
+              found->second.last_old ? 0 : RECENT_LABEL + static_cast<int>(found->second.recent);
           from_dates = true;
         }
         break;
@@ -305,8 +314,8 @@ PageLeads leads_of(const PageOutline& outline, const LeadContext& context) {
     // A page that dates prove empty is offered too, so that no name can bring it back.
     if (value > 0 || from_dates) {
       if (from_dates) basis = LeadBasis::dates;
-      out.columns.push_back({link.address, link.text, value, 0, false, from_dates, "",
-                             std::move(probes), basis});
+      out.columns.push_back(
+          {link.address, link.text, value, 0, false, from_dates, "", std::move(probes), basis});
     }
   }
   return out;

@@ -53,8 +53,8 @@ bool is_page_address(std::string_view address) {
   const std::string lower = ascii_lower(address.substr(0, address.find_first_of("?#")));
   if (!lower.starts_with("http://") && !lower.starts_with("https://")) return false;
   static constexpr std::array<std::string_view, 22> FILE_ENDINGS = {
-      ".pdf", ".doc", ".docx", ".xls", ".xlsx", ".ppt", ".pptx", ".zip", ".rar", ".7z", ".jpg",
-      ".jpeg", ".png", ".gif", ".bmp", ".mp4", ".mp3", ".avi", ".flv", ".exe", ".apk", ".wps"};
+      ".pdf",  ".doc", ".docx", ".xls", ".xlsx", ".ppt", ".pptx", ".zip", ".rar", ".7z",  ".jpg",
+      ".jpeg", ".png", ".gif",  ".bmp", ".mp4",  ".mp3", ".avi",  ".flv", ".exe", ".apk", ".wps"};
   return std::none_of(FILE_ENDINGS.begin(), FILE_ENDINGS.end(),
                       [&](std::string_view ending) { return lower.ends_with(ending); });
 }
@@ -79,7 +79,8 @@ std::string display_text(const GumboNode* element) {
     }
   }
   stem = trim_space(stem);
-  if (text.empty() || (cut && title.size() > stem.size() && title.find(stem) != std::string::npos)) {
+  if (text.empty() ||
+      (cut && title.size() > stem.size() && title.find(stem) != std::string::npos)) {
     return title;
   }
   return text;
@@ -175,8 +176,8 @@ class Walker {
     if (!is_page_address(address)) return;
     if (!in_whitelist(get_domain(address), context_.whitelist_domains)) return;
     std::string text = display_text(element);
-    const bool title_like = visible_chars(text) >= TITLE_LINK_CHARS && !is_more_text(text) &&
-                            !is_bracketed_label(text);
+    const bool title_like =
+        visible_chars(text) >= TITLE_LINK_CHARS && !is_more_text(text) && !is_bracketed_label(text);
     const int id = address_id(address);
     if (title_like) merge(holding, Holding{id, false, 0});
     links.push_back(
@@ -341,7 +342,8 @@ std::string heading_of(const GumboNode* container) {
   size_t start = 0;
   while (start <= before.size()) {
     const size_t end = before.find('\x1f', start);
-    pieces.push_back(before.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    pieces.push_back(
+        before.substr(start, end == std::string::npos ? std::string::npos : end - start));
     if (end == std::string::npos) break;
     start = end + 1;
   }

@@ -11,12 +11,12 @@
 namespace quorvane {
 
 enum class LinkRole {
-  entry,     // the title link of a list entry
-  more,      // "更多", "more", ">>": the rest of a block
-  tag,       // a short column label inside an entry ("[通知]"), repeated over the list
-  heading,   // the title or a tab of a block, above its entries ("通知公告 | 学校新闻")
-  menu,      // inside the page's navigation, menus or sidebars
-  other,     // any other same-site link
+  entry,    // the title link of a list entry
+  more,     // "更多", "more", ">>": the rest of a block
+  tag,      // a short column label inside an entry ("[通知]"), repeated over the list
+  heading,  // the title or a tab of a block, above its entries ("通知公告 | 学校新闻")
+  menu,     // inside the page's navigation, menus or sidebars
+  other,    // any other same-site link
 };
 
 struct OutlineLink {

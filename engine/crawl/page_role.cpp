@@ -70,8 +70,8 @@ RoleFinding role_of_page(const PageTree& page, const ArticleReading& reading,
   }
   if ((shape.dated >= LIST_DATED_ENTRIES || shape.entries >= LIST_ENTRIES) &&
       reading.body_chars < ARTICLE_BODY_CHARS) {
-    return {PageRole::list, std::to_string(shape.entries) + " entries, " +
-                                std::to_string(shape.dated) + " dated"};
+    return {PageRole::list,
+            std::to_string(shape.entries) + " entries, " + std::to_string(shape.dated) + " dated"};
   }
   // A notice of one line, an attachment, or photographs alone under a dated headline.
   if (dated_headline) {

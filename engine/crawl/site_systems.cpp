@@ -13,7 +13,8 @@ namespace {
 // Each pattern may hold alternatives; all are matched against the lower-cased path and query.
 constexpr std::array<SiteSystem, 12> SYSTEMS = {{
     {"博达 VSB", R"(/info/\d+/\d+\.s?html?$|/content\.jsp\?.*wbnewsid=\d+)",
-     R"(/list\.jsp\?.*wbtreeid=\d+)", R"(^/(?:[a-z][\w-]*/)+\d+\.s?html?$|/list\.jsp\?.*pagenum=\d+)"},
+     R"(/list\.jsp\?.*wbtreeid=\d+)",
+     R"(^/(?:[a-z][\w-]*/)+\d+\.s?html?$|/list\.jsp\?.*pagenum=\d+)"},
     {"苏迪 WebPlus", R"(/c\d+a\d+/page\.(?:s?html?|psp)$)", R"(/list\.(?:s?html?|psp)$)",
      R"(/list\d+\.(?:s?html?|psp)$)"},
     {"TRS WCM", R"(/t\d{8}_\d+\.s?html?$)", R"(/index\.s?html?$)", R"(/index_\d+\.s?html?$)"},
@@ -27,7 +28,8 @@ constexpr std::array<SiteSystem, 12> SYSTEMS = {{
     {"PHPCMS", R"(/show-\d+-\d+-\d+\.html$|[?&]a=show&catid=\d+&id=\d+)",
      R"(/list-\d+-1\.html$|[?&]a=lists&catid=\d+$)",
      R"(/list-\d+-\d+\.html$|[?&]a=lists&catid=\d+&page=\d+)"},
-    {"帝国 EmpireCMS", R"(/\d{4}-\d{2}-\d{2}/\d+\.html$|/e/action/showinfo\.php\?classid=\d+&id=\d+)",
+    {"帝国 EmpireCMS",
+     R"(/\d{4}-\d{2}-\d{2}/\d+\.html$|/e/action/showinfo\.php\?classid=\d+&id=\d+)",
      R"(/e/action/listinfo/?\?classid=\d+$)", R"(/index_\d+\.html$)"},
     {"动易 PowerEasy",
      R"(/showarticle\.asp\?articleid=\d+|/item/\d+\.aspx$|/article/(?:[\w-]+/)*\d+\.html$)",
@@ -35,8 +37,8 @@ constexpr std::array<SiteSystem, 12> SYSTEMS = {{
      R"(/showclass\.asp\?classid=\d+&page=\d+|/category_\d+/index_\d+\.aspx$)"},
     {"JEECMS", R"(/\d+\.jhtml$)", R"(/index\.jhtml$)", R"(/index_\d+\.jhtml$)"},
     // Systems that write the publication date into the folders of an article's address.
-    {"日期目录", R"(/(?:19|20)\d{2}[-_]?\d{2}[-_/]?\d{2}(?:_\d{2})?/(?:[a-z]+[-_])?\d+\.s?html?$)", "",
-     ""},
+    {"日期目录", R"(/(?:19|20)\d{2}[-_]?\d{2}[-_/]?\d{2}(?:_\d{2})?/(?:[a-z]+[-_])?\d+\.s?html?$)",
+     "", ""},
     // ASP and ASP.NET news systems that school offices build or buy.
     {"ASP 新闻系统",
      R"(/(?:news_?)?(?:show|detail|view|content|info)(?:news|article|info)?\.aspx?\?(?:[a-z]*id|id)=\d+$)",

@@ -36,8 +36,8 @@ bool try_fetch(PageFetcher& http, const std::string& url, std::string& text, std
 CrawlResult CollectionEngine::crawl_source(const std::string& school_name,
                                            const SourceDefinition& source, LocalDateTime cutoff,
                                            const RunSettings& settings, SourceKey key) {
-  return crawl({http_, *observer_, stop_, script_counts_, school_name, source, cutoff, settings,
-                key});
+  return crawl(
+      {http_, *observer_, stop_, script_counts_, school_name, source, cutoff, settings, key});
 }
 
 CrawlResult crawl(const CrawlContext& context) {
@@ -117,8 +117,8 @@ CrawlResult crawl_by_fixed_rules(const CrawlContext& context) {
     }
     // Only for an article that is kept; a stop leaves the count empty and ends at the next test.
     if (settings.script_counts && reading.view_count.empty() && !stop_requested()) {
-      if (std::optional<ScriptCountFailure> failure =
-              ScriptCountReader(http, context.script_counts).fill(page, candidate.address, reading)) {
+      if (std::optional<ScriptCountFailure> failure = ScriptCountReader(http, context.script_counts)
+                                                          .fill(page, candidate.address, reading)) {
         observer.notify(
             ScriptCountFailed{candidate.address, failure->call_url, failure->problem, key});
       }

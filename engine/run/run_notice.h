@@ -138,8 +138,8 @@ struct SourceProgress {
   std::string display_name;
   SourceDefinition source;
   SourceKey key;
-  long long pages = 0;     // scanned or failed
-  long long articles = 0;  // fetched or failed
+  long long pages = 0;        // scanned or failed
+  long long articles = 0;     // fetched or failed
   long long skipped_old = 0;  // entries left unopened as older than the cut-off
   long long site_pages = 0;   // opened pages that were no article
   bool finished = false;
@@ -179,8 +179,8 @@ struct RunFailed {
 using RunNotice =
     std::variant<RunStarted, EntryStarted, SearchStarted, SearchFailed, EntrySettled, NoSourceFound,
                  SourceLocked, PageSkipped, PageScanned, PageFailed, ArticleRead, ArticleFailed,
-                 ScriptCountFailed, PageForwarded, EntriesSkipped, NotAnArticle, SourceFinished, SourceProgress, SourceResumed, RowMade,
-                 RunStopped, RunFinished, RunFailed>;
+                 ScriptCountFailed, PageForwarded, EntriesSkipped, NotAnArticle, SourceFinished,
+                 SourceProgress, SourceResumed, RowMade, RunStopped, RunFinished, RunFailed>;
 
 // Whoever watches a run. Notices come from the run's thread, one at a time, in order. A notice
 // that throws ends the run with a failure, as any failure inside the run does.

@@ -3,9 +3,9 @@
 // are recent and the columns named for news and notices, pages through each list until its
 // entries are older than the cut-off, and then reads the articles, newest first, never opening
 // one that its list already shows as too old. Only pages that read as articles become rows.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -172,8 +172,8 @@ class SiteCrawl {
 
   // `list_root` is the first page of the list that `address` is a page of.
   // Returns how many recent entries the page showed that were not known before.
-  size_t take_leads(const PageTree& tree, const std::string& address,
-                    const std::string& list_root, bool entry_page) {
+  size_t take_leads(const PageTree& tree, const std::string& address, const std::string& list_root,
+                    bool entry_page) {
     const PageOutline outline =
         outline_page(tree, {address, c_.source.whitelist_domains, year_anchor()});
     note_site_dates(outline);
@@ -291,8 +291,7 @@ class SiteCrawl {
     if (c_.settings.script_counts && reading.view_count.empty() && !c_.stop.stop_requested() &&
         count_failures_ < COUNT_FAILURES_IN_A_ROW) {
       if (std::optional<ScriptCountFailure> failure =
-              ScriptCountReader(c_.http, c_.script_counts)
-                  .fill(tree, candidate.address, reading)) {
+              ScriptCountReader(c_.http, c_.script_counts).fill(tree, candidate.address, reading)) {
         c_.observer.notify(
             ScriptCountFailed{candidate.address, failure->call_url, failure->problem, c_.key});
         ++count_failures_;

@@ -1,0 +1,161 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/crawl/candidate_queue.h"
+#include "engine/crawl/column_queue.h"
+
+namespace quorvane {
+namespace {
+
+using ::testing::ElementsAre;
+
+std::vector<std::string> drain(CandidateQueue& queue) {
+  std::vector<std::string> out;
+  while (std::optional<Candidate> next = queue.take()) out.push_back(next->address);
+  return out;
+}
+
+Candidate dated(std::string address, std::string date, std::string title = "",
+                ListDate kind = ListDate::shown) {
+  return {std::move(address), std::move(title), std::move(date), kind, "list", 0};
+}
+
+TEST(CandidateQueue, NewestFirstThenUndatedListsFromTheirTop) {
+  CandidateQueue queue("2025-06-01");
+  queue.offer(dated("b", "2025-06-10"));
+  queue.offer({"u2", "", "", ListDate::none, "list", 2});
+  queue.offer(dated("a", "2025-06-20"));
+  queue.offer({"u1", "", "", ListDate::none, "list", 1});
+  queue.offer(dated("c", "2025-06-15", "", ListDate::guessed));
+  EXPECT_THAT(drain(queue), ElementsAre("a", "c", "b", "u1", "u2"));
+}
+
+TEST(CandidateQueue, AnEntryThatItsListShowsAsOldIsNeverOpened) {
+  CandidateQueue queue("2025-06-01");
+  EXPECT_EQ(queue.offer(dated("old", "2025-05-31")), CandidateQueue::Offer::old);
+  EXPECT_EQ(queue.offer(dated("addressed", "2025-05-01", "", ListDate::address)),
+            CandidateQueue::Offer::old);
+  // A date only the title suggests proves nothing.
+  EXPECT_EQ(queue.offer(dated("titled", "2025-05-01", "", ListDate::guessed)),
+            CandidateQueue::Offer::added);
+  EXPECT_EQ(queue.offer(dated("first day", "2025-06-01")), CandidateQueue::Offer::added);
+  EXPECT_EQ(queue.skipped_old(), 2u);
+  EXPECT_THAT(drain(queue), ElementsAre("first day", "titled"));
+}
+
+TEST(CandidateQueue, OneArticleInTwoColumnsIsOpenedOnce) {
+  CandidateQueue queue("2025-06-01");
+  EXPECT_EQ(queue.offer(dated("/xw/1.htm", "2025-06-10", "运动会 开幕")),
+            CandidateQueue::Offer::added);
+  EXPECT_EQ(queue.offer(dated("/xw/1.htm", "2025-06-10", "运动会开幕")),
+            CandidateQueue::Offer::known);
+  EXPECT_EQ(queue.offer(dated("/tz/1.htm", "2025-06-10", "运动会开幕")),
+            CandidateQueue::Offer::known);
+  EXPECT_EQ(queue.offer(dated("/tz/2.htm", "2025-06-11", "运动会开幕")),
+            CandidateQueue::Offer::added);
+}
+
+TEST(CandidateQueue, TwoOldUndatedEntriesInARowCloseTheirList) {
+  CandidateQueue queue("2025-06-01");
+  for (size_t i = 1; i <= 4; ++i) {
+    queue.offer({"u" + std::to_string(i), "", "", ListDate::none, "list", i});
+  }
+  queue.offer({"other", "", "", ListDate::none, "another list", 9});
+  for (const char* expected : {"u1", "u2"}) {
+    const std::optional<Candidate> next = queue.take();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->address, expected);
+    queue.opened(*next, true);
+  }
+  EXPECT_THAT(drain(queue), ElementsAre("other"));
+  EXPECT_EQ(queue.skipped_old(), 2u);
+}
+
+TEST(CandidateQueue, MonthAndDayAreReadAgainAsTheSitesYearIsLearnt) {
+  CandidateQueue queue("2020-12-25");
+  queue.set_year_anchor("2026-12-16");  // nothing learnt yet: today
+  queue.offer(dated("dec30", "2025-12-30", "", ListDate::inferred));
+  queue.offer(dated("dec20", "2025-12-20", "", ListDate::inferred));
+  queue.set_year_anchor("2020-12-31");  // the site's lists show 2020
+  const std::optional<Candidate> next = queue.take();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->date, "2020-12-30");
+  EXPECT_FALSE(queue.take());  // 2020-12-20 is before the cut-off
+  EXPECT_EQ(queue.skipped_old(), 1u);
+}
+
+TEST(CandidateQueue, TakingOneOutOfTurn) {
+  CandidateQueue queue("2025-06-01");
+  queue.offer(dated("a", "2025-06-20"));
+  queue.offer(dated("b", "2025-06-10"));
+  ASSERT_TRUE(queue.take_address("b"));
+  EXPECT_FALSE(queue.take_address("b"));
+  EXPECT_THAT(drain(queue), ElementsAre("a"));
+}
+
+ColumnLead lead(std::string address, int value, LeadBasis basis = LeadBasis::other,
+                bool from_dates = false) {
+  ColumnLead out;
+  out.address = std::move(address);
+  out.value = value;
+  out.basis = basis;
+  out.from_dates = from_dates;
+  return out;
+}
+
+std::vector<std::string> drain(ColumnQueue& queue) {
+  std::vector<std::string> out;
+  while (std::optional<ColumnLead> next = queue.take()) out.push_back(next->address);
+  return out;
+}
+
+TEST(ColumnQueue, DatesStandOverNamesEitherWay) {
+  ColumnQueue queue;
+  queue.offer(lead("http://s.cn/tz.htm", 65, LeadBasis::name));
+  queue.offer(lead("http://s.cn/tz.htm", 0, LeadBasis::dates, true));  // its block showed all
+  queue.offer(lead("http://s.cn/xw.htm", 20));
+  queue.offer(lead("http://s.cn/xw.htm", 103, LeadBasis::dates, true));
+  queue.offer(lead("http://s.cn/xw.htm", 65, LeadBasis::name));  // a name cannot lower it
+  EXPECT_THAT(drain(queue), ElementsAre("http://s.cn/xw.htm"));
+}
+
+TEST(ColumnQueue, APageIsReadOnceWhateverItsAddressSpelling) {
+  ColumnQueue queue;
+  queue.mark_read("http://s.cn/xyzx/index.html");
+  queue.offer(lead("https://s.cn/xyzx/", 50));
+  queue.offer(lead("http://s.cn/xyzx/index.htm", 50));
+  queue.offer(lead("http://s.cn/xyzx/tz.htm", 40));
+  EXPECT_THAT(drain(queue), ElementsAre("http://s.cn/xyzx/tz.htm"));
+  EXPECT_TRUE(queue.was_read("https://s.cn/xyzx/"));
+}
+
+TEST(ColumnQueue, AListReadToTheCutOffCoversTheColumnsUnderIt) {
+  ColumnQueue queue;
+  queue.offer(lead("http://s.cn/xwgg/tzgg.htm", 60, LeadBasis::name));
+  queue.offer(lead("http://s.cn/jyjx/jx.htm", 40));
+  queue.cover("/xwgg/");
+  queue.offer(lead("http://s.cn/xwgg/xxyw/sx.htm", 90, LeadBasis::dates, true));
+  EXPECT_THAT(drain(queue), ElementsAre("http://s.cn/jyjx/jx.htm"));
+}
+
+TEST(ColumnQueue, AfterAColumnChosenByItsNameTheNextTurnGoesToAnother) {
+  ColumnQueue queue;
+  queue.offer(lead("http://s.cn/a.htm", 65, LeadBasis::name));
+  queue.offer(lead("http://s.cn/b.htm", 60, LeadBasis::name));
+  queue.offer(lead("http://s.cn/c.htm", 35, LeadBasis::unit));
+  queue.offer(lead("http://s.cn/d.htm", 10));
+  EXPECT_THAT(drain(queue), ElementsAre("http://s.cn/a.htm", "http://s.cn/c.htm",
+                                        "http://s.cn/b.htm", "http://s.cn/d.htm"));
+}
+
+TEST(ColumnQueue, SiblingsAddressedAlikeRiseWithWhatOneGave) {
+  ColumnQueue queue;
+  queue.offer(lead("http://s.cn/index7.html", 20));
+  queue.offer(lead("http://s.cn/about/x.html", 25));
+  ColumnLead read = lead("http://s.cn/index6.html", 20);
+  queue.learn(read, true);
+  EXPECT_EQ(queue.take()->address, "http://s.cn/index7.html");
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -1,0 +1,101 @@
+#include "engine/crawl/page_leads.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvane {
+namespace {
+
+const std::string SITE = "http://www.school.cn/";
+
+PageLeads leads(const std::string& body, bool entry_page = true,
+                const std::string& address = SITE) {
+  const PageTree page("<html><body>" + body + "</body></html>");
+  const PageOutline outline = outline_page(page, {address, {"www.school.cn"}, "2025-07-01"});
+  return leads_of(outline, {address, "2025-06-01", entry_page, nullptr});
+}
+
+const ColumnLead* column(const PageLeads& found, const std::string& path) {
+  for (const ColumnLead& lead : found.columns) {
+    if (lead.address == SITE + path) return &lead;
+  }
+  return nullptr;
+}
+
+std::string block(const std::string& more, const std::vector<std::string>& days) {
+  std::string html =
+      "<div class=box><div class=tit><h3>学校新闻</h3><a href=/" + more + ">更多</a></div><ul>";
+  for (size_t i = 0; i < days.size(); ++i) {
+    html += "<li><a href=/info/" + more + "/" + std::to_string(i) + ".htm>第" + std::to_string(i) +
+            "篇新闻的完整标题</a><span>" + days[i] + "</span></li>";
+  }
+  return html + "</ul></div>";
+}
+
+TEST(PageLeads, ABlocksDatesSayWhetherItsColumnHasMoreRecentEntries) {
+  const PageLeads found = leads(block("a.htm", {"2025-06-20", "2025-06-10", "2025-06-05"}) +
+                                block("b.htm", {"2025-06-20", "2025-05-10", "2025-05-01"}) +
+                                // An old entry pinned above the recent ones does not end the block.
+                                block("c.htm", {"2024-01-01", "2025-06-20", "2025-06-15"}));
+  ASSERT_NE(column(found, "a.htm"), nullptr);
+  EXPECT_TRUE(column(found, "a.htm")->from_dates);
+  EXPECT_GT(column(found, "a.htm")->value, 0);
+  // Every recent entry of b is on this page already.
+  ASSERT_NE(column(found, "b.htm"), nullptr);
+  EXPECT_TRUE(column(found, "b.htm")->from_dates);
+  EXPECT_EQ(column(found, "b.htm")->value, 0);
+  EXPECT_GT(column(found, "c.htm")->value, 0);
+  // Entries before the cut-off are candidates too: the queue counts them as skipped.
+  EXPECT_EQ(found.candidates.size(), 9u);
+  EXPECT_EQ(found.recent_entries, 6u);
+}
+
+TEST(PageLeads, TheNextPageOnlyWhileTheListIsRecentToItsEnd) {
+  const std::string pager = "<div class=page><a href=/xw/2.htm>下一页</a></div>";
+  const PageLeads recent =
+      leads(block("xw.htm", {"2025-06-20", "2025-06-10"}) + pager, false, SITE + "xw.htm");
+  ASSERT_NE(column(recent, "xw/2.htm"), nullptr);
+  EXPECT_TRUE(column(recent, "xw/2.htm")->next_page);
+  EXPECT_FALSE(recent.list_complete);
+  const PageLeads crossed =
+      leads(block("xw.htm", {"2025-06-20", "2025-05-10"}) + pager, false, SITE + "xw.htm");
+  EXPECT_EQ(column(crossed, "xw/2.htm"), nullptr);
+  EXPECT_TRUE(crossed.list_complete);
+}
+
+TEST(PageLeads, ColumnsByTheirNames) {
+  const PageLeads found = leads(
+      "<div class=nav><a href=/xwzx.htm>新闻中心</a><a href=/xxjj.htm>学校简介</a>"
+      "<a href=/xzxx.htm>校长信箱</a><a href=/jwc.htm>教务处</a><a href=/ysg.htm>艺术馆</a>"
+      "<a href=/system/login.jsp>统一认证</a><a href=/search.htm>站内检索</a></div>");
+  ASSERT_NE(column(found, "xwzx.htm"), nullptr);
+  ASSERT_NE(column(found, "jwc.htm"), nullptr);
+  ASSERT_NE(column(found, "ysg.htm"), nullptr);
+  EXPECT_GT(column(found, "xwzx.htm")->value, column(found, "jwc.htm")->value);
+  EXPECT_GT(column(found, "jwc.htm")->value, column(found, "ysg.htm")->value);
+  EXPECT_EQ(column(found, "xwzx.htm")->basis, LeadBasis::name);
+  for (const char* never : {"xxjj.htm", "xzxx.htm", "system/login.jsp", "search.htm"}) {
+    EXPECT_EQ(column(found, never), nullptr) << never;
+  }
+}
+
+TEST(PageLeads, UndatedEntriesAreCandidatesOnlyInAnArticlesForm) {
+  const PageLeads found = leads(
+      "<ul><li><a href=/info/1/5.htm>学校举行秋季运动会</a></li>"
+      "<li><a href=/info/1/4.htm>教师节表彰大会召开</a></li></ul>"
+      "<ul><li><a href=/ztzl/dsxx.htm>党史学习教育专题</a></li>"
+      "<li><a href=/ztzl/wmcj.htm>文明校园创建专题</a></li></ul>");
+  ASSERT_EQ(found.candidates.size(), 2u);
+  EXPECT_EQ(found.candidates[0].address, SITE + "info/1/5.htm");
+  EXPECT_NE(column(found, "ztzl/dsxx.htm"), nullptr);  // a column to look at, not an article
+}
+
+TEST(PageLeads, WhereAColumnsSubColumnsLie) {
+  EXPECT_EQ(column_subtree("http://s.cn/xwgg.htm"), "/xwgg/");
+  EXPECT_EQ(column_subtree("http://s.cn/xyzx/index.html"), "/xyzx/");
+  EXPECT_EQ(column_subtree("http://s.cn/24256/list.htm"), "/24256/");
+  EXPECT_EQ(column_subtree("http://s.cn/"), "");
+  EXPECT_EQ(column_subtree("http://s.cn/index.html"), "");
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -1,0 +1,181 @@
+#include "engine/crawl/page_outline.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace quorvane {
+namespace {
+
+using ::testing::ElementsAre;
+
+const std::string SITE = "http://www.school.cn/";
+
+PageOutline outline(const std::string& body, const std::string& address = SITE,
+                    const std::string& today = "2025-07-01") {
+  const PageTree page("<html><head><title>学校</title></head><body>" + body + "</body></html>");
+  return outline_page(page, {address, {"www.school.cn"}, today});
+}
+
+// The entries' titles, dates and kinds, in the order shown.
+std::vector<std::string> entries_of(const PageOutline& o) {
+  std::vector<std::string> out;
+  for (const OutlineEntry& e : o.entries) {
+    if (o.links[e.link].role != LinkRole::entry) continue;
+    out.push_back(o.links[e.link].text + "|" + e.date + "|" +
+                  std::to_string(static_cast<int>(e.date_kind)));
+  }
+  return out;
+}
+
+const OutlineLink* link_to(const PageOutline& o, const std::string& path) {
+  for (const OutlineLink& link : o.links) {
+    if (link.address == SITE + path) return &link;
+  }
+  return nullptr;
+}
+
+const std::string SHOWN = std::to_string(static_cast<int>(EntryDate::shown));
+const std::string INFERRED = std::to_string(static_cast<int>(EntryDate::inferred));
+const std::string ADDRESS = std::to_string(static_cast<int>(EntryDate::address));
+
+TEST(PageOutline, EntriesOfADatedListWithTheirDates) {
+  const PageOutline o = outline(
+      "<ul class=news>"
+      "<li><a href=/info/1/3.htm>学校举行秋季运动会</a><span>2025-06-20</span></li>"
+      "<li><span>[2025-06-18]</span> <a href=/info/1/2.htm>教师节表彰大会召开</a></li>"
+      "<li><a href=/info/1/1.htm title=关于做好暑假安全工作的通知>关于做好暑假安全...</a>"
+      "<em>2025年6月1日</em></li></ul>");
+  EXPECT_THAT(entries_of(o), ElementsAre("学校举行秋季运动会|2025-06-20|" + SHOWN,
+                                         "教师节表彰大会召开|2025-06-18|" + SHOWN,
+                                         "关于做好暑假安全工作的通知|2025-06-01|" + SHOWN));
+  ASSERT_EQ(o.blocks.size(), 1u);
+  EXPECT_EQ(o.blocks[0].dated, 3u);
+  EXPECT_EQ(o.blocks[0].newest, "2025-06-20");
+  EXPECT_EQ(o.blocks[0].oldest, "2025-06-01");
+}
+
+TEST(PageOutline, DatesThatScriptsWriteIntoEntriesAndDatesInAddresses) {
+  // A template that fills each entry's day from a script right after it, and a system that
+  // writes the day into the address.
+  const PageOutline o = outline(
+      "<div class=list><div class=item><div id=day_7></div>"
+      "<p><a href=/info/1/7.htm>校长带队赴企业调研交流</a></p></div>"
+      "<script>document.getElementById('day_7').innerHTML = \"2025-06-14\".substring(8);"
+      "</script>"
+      "<div class=item><div id=day_8></div><p><a href=/info/1/8.htm>学生志愿服务队获表彰</a>"
+      "</p></div><script>document.getElementById('day_8').innerHTML=\"2025-06-12\";</script>"
+      "</div><ul><li><a href=/xw/202506/t20250610_1.html>新学期教学工作会议召开</a></li>"
+      "<li><a href=/xw/202506/t20250609_2.html>图书馆开展读书月活动</a></li></ul>");
+  EXPECT_THAT(entries_of(o), ElementsAre("校长带队赴企业调研交流|2025-06-14|" + SHOWN,
+                                         "学生志愿服务队获表彰|2025-06-12|" + SHOWN,
+                                         "新学期教学工作会议召开|2025-06-10|" + ADDRESS,
+                                         "图书馆开展读书月活动|2025-06-09|" + ADDRESS));
+}
+
+TEST(PageOutline, AMonthAndDayTakeTheYearOfThePagesNewestDate) {
+  const PageOutline o = outline(
+      "<ul><li><a href=/a/1.htm>学校举行秋季运动会</a><span>2021-04-15</span></li>"
+      "<li><a href=/a/2.htm>一年级新生入学教育</a><span>2021-04-10</span></li></ul>"
+      "<ul><li><a href=/b/1.htm>关于清明节放假的通知</a><span>04/02</span></li>"
+      "<li><a href=/b/2.htm>寒假值班安排表公示</a><span>12-30</span></li></ul>");
+  EXPECT_EQ(o.anchor_date, "2021-04-15");
+  EXPECT_THAT(entries_of(o), ElementsAre("学校举行秋季运动会|2021-04-15|" + SHOWN,
+                                         "一年级新生入学教育|2021-04-10|" + SHOWN,
+                                         "关于清明节放假的通知|2021-04-02|" + INFERRED,
+                                         "寒假值班安排表公示|2020-12-30|" + INFERRED));
+}
+
+TEST(PageOutline, ALoneLinkAndBracketedLabelsAreNoEntries) {
+  const PageOutline o = outline(
+      "<p><a href=/info/1/9.htm>一篇孤立的文章链接标题</a></p>"
+      "<ul><li><a href=/tz.htm>[ 通知公告 ]</a></li><li><a "
+      "href=/xw.htm>【学校新闻】</a></li></ul>");
+  EXPECT_TRUE(entries_of(o).empty());
+  EXPECT_EQ(link_to(o, "info/1/9.htm")->role, LinkRole::other);
+}
+
+TEST(PageOutline, TheBlocksMoreLinkHeadingAndTabs) {
+  const PageOutline o = outline(
+      "<div class=box><div class=tit><a href=/xw.htm>学校新闻</a><a href=/tz.htm>通知公告</a>"
+      "<a href=/xw.htm class=more>更多&gt;&gt;</a></div>"
+      "<ul><li><a href=/info/1/3.htm>学校举行秋季运动会</a><span>2025-06-20</span></li>"
+      "<li><a href=/info/1/2.htm>教师节表彰大会召开</a><span>2025-06-18</span></li></ul></div>");
+  ASSERT_EQ(o.blocks.size(), 1u);
+  ASSERT_GE(o.blocks[0].more_link, 0);
+  EXPECT_EQ(o.links[static_cast<size_t>(o.blocks[0].more_link)].role, LinkRole::more);
+  EXPECT_EQ(o.links[static_cast<size_t>(o.blocks[0].more_link)].address, SITE + "xw.htm");
+  size_t headings = 0;
+  for (const OutlineLink& link : o.links) headings += link.role == LinkRole::heading;
+  EXPECT_EQ(headings, 2u);
+}
+
+TEST(PageOutline, ColumnLabelsCountWhereTheListRepeatsThem) {
+  const PageOutline o = outline(
+      "<ul><li><a href=/tz.htm>[通知]</a><a href=/info/1/3.htm>关于期末考试安排的通知</a>"
+      "<span>06/20</span></li>"
+      "<li><a href=/zp.htm>[招聘]</a><a href=/info/2/2.htm>学校招聘基建工作人员公告</a>"
+      "<span>06/18</span></li></ul>"
+      "<ul><li><a href=/info/3/1.htm>图书馆开展读书月活动</a> <a href=/tsg.htm>图书馆</a></li>"
+      "<li><a href=/info/3/2.htm>新学期教学工作会议召开</a></li></ul>");
+  EXPECT_EQ(link_to(o, "tz.htm")->role, LinkRole::tag);
+  EXPECT_EQ(link_to(o, "zp.htm")->role, LinkRole::tag);
+  EXPECT_NE(link_to(o, "tsg.htm")->role, LinkRole::tag);
+}
+
+TEST(PageOutline, MenusAndTheirSubMenus) {
+  const PageOutline o = outline(
+      "<div class=nav><ul><li><a href=/xxgk.htm>学校概况</a><ul>"
+      "<li><a href=/xxjj.htm>学校简介</a></li><li><a href=/xrld.htm>现任领导</a></li></ul></li>"
+      "<li><a href=/xwzx.htm>新闻中心</a></li></ul></div>");
+  const OutlineLink* parent = link_to(o, "xxgk.htm");
+  ASSERT_NE(parent, nullptr);
+  EXPECT_EQ(parent->role, LinkRole::menu);
+  EXPECT_EQ(parent->menu_children, 2);
+  EXPECT_GE(link_to(o, "xrld.htm")->menu_parent, 0);
+  EXPECT_EQ(link_to(o, "xwzx.htm")->menu_parent, -1);
+}
+
+TEST(PageOutline, OnlyPagesOfTheSiteAreLinks) {
+  const PageOutline o = outline(
+      "<a href=http://other.cn/x.htm>其他网站的页面</a><a href=javascript:void(0)>脚本链接</a>"
+      "<a href=/files/plan.pdf>工作计划下载</a><a href=mailto:a@b.cn>邮件</a>"
+      "<a href=/p.htm#part2>本站页面</a>");
+  ASSERT_EQ(o.links.size(), 1u);
+  EXPECT_EQ(o.links[0].address, SITE + "p.htm");
+}
+
+struct NextCase {
+  const char* name;
+  std::string body;
+  std::string page;
+  std::string next;
+};
+
+TEST(PageOutline, TheListsNextPage) {
+  const std::string entries =
+      "<ul><li><a href=/info/1/3.htm>学校举行秋季运动会</a><span>2025-06-20</span></li>"
+      "<li><a href=/info/1/2.htm>教师节表彰大会召开</a><span>2025-06-18</span></li></ul>";
+  const NextCase cases[] = {
+      {"the link that says so", "<div class=page><a href=/xw/2.htm>下一页</a></div>", "xw.htm",
+       "xw/2.htm"},
+      {"an arrow beside page numbers",
+       "<a href=/list2.htm>2</a><a href=/list3.htm>3</a><a href=/list2.htm>&gt;</a>", "list.htm",
+       "list2.htm"},
+      {"the number after this page's",
+       "<a href=/list.htm>1</a><span>2</span><a href=/list3.htm>3</a>", "list2.htm", "list3.htm"},
+      {"a paging script", "<script>createPageHTML(5, 0, \"index\", \"html\");</script>",
+       "xyzx/index.html", "xyzx/index_1.html"},
+      {"the paging script's last page",
+       "<script>createPageHTML(5, 4, \"index\", \"html\");</script>", "xyzx/index_4.html", ""},
+      {"no pager", "", "xw.htm", ""},
+      {"numbers that lead to articles are a slide show",
+       "<a href=/info/1/5.htm>1</a><a href=/info/1/6.htm>2</a>", "xw.htm", ""},
+  };
+  for (const NextCase& c : cases) {
+    const PageOutline o = outline(entries + c.body, SITE + c.page);
+    EXPECT_EQ(o.next_page, c.next.empty() ? "" : SITE + c.next) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace quorvane

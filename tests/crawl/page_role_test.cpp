@@ -1,0 +1,76 @@
+#include "engine/crawl/page_role.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/crawl/page_outline.h"
+
+namespace quorvane {
+namespace {
+
+const std::string ADDRESS = "http://www.school.cn/info/1/5.htm";
+
+std::string dated_list(int count, const std::string& day = "2025-06-") {
+  std::string html = "<ul>";
+  for (int i = 1; i <= count; ++i) {
+    html += "<li><a href=/info/2/" + std::to_string(i) + ".htm>第" + std::to_string(i) +
+            "篇校园新闻的标题</a><span>" + day + (i < 10 ? "0" : "") + std::to_string(i) +
+            "</span></li>";
+  }
+  return html + "</ul>";
+}
+
+RoleFinding role(const std::string& body, const std::string& link_title = "") {
+  const PageTree page("<html><head><title>页面 - 某某学校</title></head><body>" + body +
+                      "</body></html>");
+  const ArticleReading reading = read_article(page, {ADDRESS, link_title, ""});
+  const PageOutline outline = outline_page(page, {ADDRESS, {"www.school.cn"}, "2025-07-01"});
+  return role_of_page(page, reading, outline, link_title);
+}
+
+struct RoleCase {
+  const char* name;
+  std::string body;
+  PageRole role;
+  std::string link_title = "";
+};
+
+TEST(PageRole, WhatAPageIsFromWhatItShows) {
+  const std::string meta = "<div class=info>发布时间：2025-06-20 浏览次数：12</div>";
+  const std::string menu =
+      "<div class=nav><a href=/xxjj.htm>学校简介</a><a href=/xwzx.htm>新闻中心</a></div>";
+  const RoleCase cases[] = {
+      {"an article",
+       menu + "<h1>学校举行秋季运动会</h1>" + meta +
+           "<p>9月20日，学校第三十届秋季田径运动会在新操场隆重开幕，全校师生参加。"
+           "</p>",
+       PageRole::article},
+      {"a notice of one line", "<h1>关于国庆节放假的通知</h1>" + meta + "<p>10月1日至7日放假。</p>",
+       PageRole::article},
+      {"a notice that is only an attachment",
+       "<h1>2025年招生简章</h1>" + meta + "<p><a href=/files/zsjz.pdf>附件：招生简章</a></p>",
+       PageRole::article},
+      {"photographs only", "<h1>校园秋色</h1>" + meta + "<p><img src=/a.jpg><img src=/b.jpg></p>",
+       PageRole::article},
+      {"an about page",
+       menu + "<h1>学校简介</h1><p>学校始建于1956年，占地面积二百亩，"
+              "现有教学班四十个，在校学生两千余人，教职工一百五十人。</p>",
+       PageRole::site},
+      {"a mailbox", "<h2>校长信箱</h2><form><textarea></textarea><input type=submit></form>",
+       PageRole::site},
+      {"a list page",
+       menu + "<h2>新闻中心</h2>" + dated_list(10) +
+           "<div class=page><a href=/xw/2.htm>下一页</a></div>",
+       PageRole::list},
+      // A list beside the article is the page's sidebar: the dated headline is the entry's.
+      {"an article beside a dated list",
+       "<h1>学校举行秋季运动会</h1>" + meta + "<p>运动会开幕。</p><h3>相关新闻</h3>" +
+           dated_list(9),
+       PageRole::article, "学校举行秋季运动会"},
+  };
+  for (const RoleCase& c : cases) {
+    EXPECT_EQ(role(c.body, c.link_title).role, c.role) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace quorvane
