@@ -1,5 +1,7 @@
 #include "engine/crawl/address_form.h"
 
+#include <algorithm>
+
 #include "engine/core/ascii_case.h"
 
 namespace quorvane {
@@ -39,6 +41,39 @@ std::string address_form(std::string_view address) {
       continue;
     }
     out += ascii_lower(c);
+  }
+  return out;
+}
+
+std::string column_form(std::string_view address) {
+  std::string_view target = path_and_query(address);
+  target = target.substr(0, target.find('?'));
+  std::string out;
+  size_t start = 0;
+  while (start < target.size()) {
+    const size_t slash = target.find('/', start);
+    const size_t end = slash == std::string_view::npos ? target.size() : slash;
+    std::string_view name = target.substr(start, end - start);
+    const size_t dot = name.rfind('.');
+    std::string_view stem = dot == std::string_view::npos ? name : name.substr(0, dot);
+    const bool letters_only =
+        !stem.empty() && stem != "index" && stem != "list" && stem != "default" &&
+        std::all_of(stem.begin(), stem.end(), [](char c) {
+          return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-';
+        });
+    if (letters_only) {
+      out += "*" + std::string(name.substr(stem.size()));
+    } else {
+      for (char c : name) {
+        if (!is_digit(c)) {
+          out += ascii_lower(c);
+        } else if (out.empty() || out.back() != '#') {
+          out += '#';
+        }
+      }
+    }
+    if (slash != std::string_view::npos) out += '/';
+    start = end + 1;
   }
   return out;
 }

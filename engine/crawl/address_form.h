@@ -10,6 +10,11 @@ namespace quorvane {
 
 std::string address_form(std::string_view address);
 
+// The coarser form of a column page's address: besides digits, each folder or file name made
+// of letters alone becomes '*' ("/dyyd/jtzx/gqxjh/index.html" gives "/*/*/*/index.html"), so
+// that columns at one depth of a site's tree, or its departments' sites, share a form.
+std::string column_form(std::string_view address);
+
 // The last number written in an address's path or query, which most systems count up as they
 // add articles; -1 when there is none.
 long long address_number(std::string_view address);

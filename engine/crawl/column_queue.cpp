@@ -71,14 +71,14 @@ void ColumnQueue::offer(ColumnLead lead) {
 }
 
 void ColumnQueue::learn(const ColumnLead& lead, bool productive) {
-  form_yield_[address_form(lead.address)] += productive ? 1 : -1;
+  form_yield_[column_form(lead.address)] += productive ? 1 : -1;
 }
 
 int ColumnQueue::value_of(const ColumnLead& lead) const {
   // Dates speak for a column themselves; a name or a place in a menu is what siblings inform.
   if (lead.from_dates || lead.next_page || lead.value <= 0) return lead.value;
   int value = lead.value;
-  if (const auto form = form_yield_.find(address_form(lead.address)); form != form_yield_.end()) {
+  if (const auto form = form_yield_.find(column_form(lead.address)); form != form_yield_.end()) {
     value += FORM_STEP * std::clamp(form->second, -2, 3);
   }
   return value;
