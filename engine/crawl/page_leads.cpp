@@ -27,7 +27,7 @@ constexpr int PARENT_BONUS = 3;
 constexpr int UNDATED_BLOCK = 55;
 constexpr int NAMED_COLUMN = 50;
 constexpr int NAME_WEIGHT = 5;
-constexpr int UNIT_COLUMN = 35;
+constexpr int UNIT_COLUMN = 40;
 constexpr int OTHER_COLUMN = 20;
 // A column linked from a column page rather than from the home page lies a level deeper.
 constexpr int DEEPER = 10;
