@@ -245,9 +245,10 @@ PageLeads leads_of(const PageOutline& outline, const LeadContext& context) {
         const OutlineBlock& block = outline.blocks[static_cast<size_t>(link.block)];
         const BlockAges& a = ages[static_cast<size_t>(link.block)];
         probes = first_entries[static_cast<size_t>(link.block)];
-        if (a.seen() && shown_dates[static_cast<size_t>(link.block)]) {
-          // A block that ends with an entry older than the cut-off shows all the column's
-          // recent entries.
+        // A block that ends with an entry older than the cut-off shows all the column's recent
+        // entries. A month and day alone prove that too: placed in the latest year the page
+        // allows, they can only look newer than they are.
+        if (a.seen() && (shown_dates[static_cast<size_t>(link.block)] || a.last_old)) {
           value = a.last_old ? 0 : RECENT_BLOCK + static_cast<int>(a.recent);
           from_dates = true;
           probes.clear();

@@ -1,0 +1,126 @@
+// The default crawl at a site whose address answers with a page that only sends the visitor on:
+// a refresh, a script, a frameset or a page-filling frame. The crawl goes on to the real home
+// page and says so; a page on another site is not followed.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "engine_fixture.h"
+#include "school_site_pages.h"
+
+namespace quorvane::testing {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
+
+const std::string ORIGIN = "https://www.sfzx.edu.cn";
+const std::string START = ORIGIN + "/";
+
+class SiteCrawlForwardTest : public ::testing::Test {
+ protected:
+  std::vector<ArticleRecord> crawl() {
+    return env.engine
+        .crawl_source("示范中学", {"官网", "示范中学官网", START, {"www.sfzx.edu.cn"}},
+                      at(2025, 6, 1, 10), {.days = 30, .max_articles = 30, .max_pages = 12})
+        .records;
+  }
+  // The real home page at `path`: a news block of two recent articles, linked relative to the
+  // home page's own folder. Returns the articles' addresses.
+  std::vector<std::string> real_home_at(const std::string& path) {
+    const std::string up = path.find('/', 1) == std::string::npos ? "" : "../";
+    const std::vector<ListEntry> news = {
+        {"info/1002/2302.htm", "我校举行2025届高三毕业典礼", "2025-06-25"},
+        {"info/1002/2301.htm", "学校开展防溺水安全教育主题班会", "2025-06-18"},
+    };
+    std::vector<ListEntry> linked;
+    for (const ListEntry& e : news) {
+      env.fetcher.pages[site.url("/" + e.path)] = site.article({e.title, e.date});
+      linked.push_back({up + e.path, e.title, e.date});
+    }
+    env.fetcher.pages[site.url(path)] = site.home({{"学校新闻", linked}});
+    return {site.url("/" + news[0].path), site.url("/" + news[1].path)};
+  }
+  static std::vector<std::string> urls(const std::vector<ArticleRecord>& records) {
+    std::vector<std::string> out;
+    for (const ArticleRecord& r : records) out.push_back(r.article_url);
+    return out;
+  }
+
+  EngineFixture env;
+  SchoolSite site{ORIGIN, {{"/xxgk/xxjj.htm", "学校简介"}}};
+};
+
+struct ForwardCase {
+  const char* name;
+  std::string entry_page;  // what the site's address answers
+  std::string target;      // the real home page's path
+  std::string how;         // in the log's words
+};
+
+void PrintTo(const ForwardCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SiteCrawlForwardFormTest : public SiteCrawlForwardTest,
+                                 public ::testing::WithParamInterface<ForwardCase> {};
+
+TEST_P(SiteCrawlForwardFormTest, TheCrawlGoesOnToTheRealHomePage) {
+  const ForwardCase& c = GetParam();
+  env.fetcher.pages[START] = c.entry_page;
+  const std::vector<std::string> articles = real_home_at(c.target);
+
+  const std::vector<ArticleRecord> records = crawl();
+
+  EXPECT_THAT(urls(records), UnorderedElementsAre(articles[0], articles[1]));
+  EXPECT_EQ(env.fetcher.count(site.url(c.target)), 1);
+  EXPECT_THAT(env.messages(),
+              Contains("入口页跳转：" + START + " -> " + site.url(c.target) + " | " + c.how));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SiteCrawlForwards, SiteCrawlForwardFormTest,
+    ::testing::Values(
+        ForwardCase{"Refresh",
+                    "<html><head><meta http-equiv=\"refresh\" "
+                    "content=\"0;url=/index/index.html\"></head><body></body></html>",
+                    "/index/index.html", "页面自动刷新跳转"},
+        ForwardCase{"Script",
+                    "<html><head><title>示范中学</title><script "
+                    "type=\"text/javascript\">window.location.href='main.html';</script></head>"
+                    "<body></body></html>",
+                    "/main.html", "脚本跳转"},
+        ForwardCase{"Frameset",
+                    "<html><head><title>示范中学</title></head><frameset rows=\"*\" "
+                    "frameborder=\"no\"><frame src=\"/web/index.htm\" name=\"mainFrame\">"
+                    "</frameset></html>",
+                    "/web/index.htm", "框架页"},
+        ForwardCase{"PageFillingFrame",
+                    "<html><head><title>示范中学</title></head><body style=\"margin:0\"><iframe "
+                    "src=\"/portal/index.html\" width=\"100%\" height=\"100%\" "
+                    "frameborder=\"0\"></iframe></body></html>",
+                    "/portal/index.html", "整页内嵌框架"}),
+    [](const ::testing::TestParamInfo<ForwardCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
+
+TEST_F(SiteCrawlForwardTest, AForwardToAnotherSiteIsNotFollowed) {
+  // The school moved its site; the old address sends visitors to the new one.
+  env.fetcher.pages[START] =
+      "<html><head><meta http-equiv=\"refresh\" content=\"0;url=https://www.sfzx.cn/\"></head>"
+      "<body></body></html>";
+  env.fetcher.pages["https://www.sfzx.cn/"] = site.home({});
+
+  const std::vector<ArticleRecord> records = crawl();
+
+  EXPECT_THAT(env.fetcher.requests, ElementsAre(START));
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].status, "未抓到有效文章");
+  EXPECT_THAT(env.messages(), Contains("入口页跳转到其他网站，未跟随：" + START +
+                                       " -> https://www.sfzx.cn/ | 页面自动刷新跳转"));
+}
+
+}  // namespace
+}  // namespace quorvane::testing
