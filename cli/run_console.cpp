@@ -88,8 +88,9 @@ std::string ConsoleObserver::progress_line() const {
   std::string line = "学校 " + std::to_string(p.entry_index) + "/" + std::to_string(p.entry_count) +
                      " " + p.entry_name;
   for (const SourceInFlight& source : p.sources) {
-    line += " | " + source.type + " " + source.name + " | 页面 " + std::to_string(source.pages) +
-            " | 文章 " + std::to_string(source.articles);
+    line += " | " + source.type + " " + source.name + " | 栏目页 " + std::to_string(source.pages) +
+            " | 文章 " + std::to_string(source.articles) + " | 跳过旧条目 " +
+            std::to_string(source.skipped_old) + " | 非文章页 " + std::to_string(source.site_pages);
   }
   line += " | 已得 " + std::to_string(p.rows) + " 行 | 用时 " +
           elapsed_text(std::chrono::steady_clock::now() - p.started_at);

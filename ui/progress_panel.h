@@ -1,6 +1,7 @@
 // The line under the buttons that shows, while a run is active, where it stands: the school
-// (i / N) and source, the pages and articles of that source, the rows so far, the time elapsed,
-// and a bar over the schools.
+// (i / N) and the sources being crawled, their figures so far (list pages read, articles opened,
+// entries left unopened as older than the cut-off, opened pages that were no article; summed over
+// the sources), the rows so far, the time elapsed, and a bar over the schools.
 #pragma once
 
 #include <chrono>

@@ -1,8 +1,10 @@
 // A run's life in the window beyond its start: the stop button, the progress panel, closing
 // during a run, and the offer at start-up of a run the journal holds but no file does.
+#include <gmock/gmock.h>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QStandardPaths>
+#include <QTest>
 
 #include "engine/platform/app_data_folder.h"
 #include "fixture_site.h"
@@ -71,7 +73,8 @@ TEST_F(RunLifecycleTest, TheProgressPanelShowsSchoolSourceCountsAndTheBarFromNot
   ProgressPanel* panel = app->progress_panel();
   EXPECT_EQ(panel->school_text(), QStringLiteral("学校 1 / 2：甲学校"));
   EXPECT_EQ(panel->source_text(), QStringLiteral("入口：官网 甲学校"));
-  EXPECT_EQ(panel->counts_text(), QStringLiteral("页面 2 · 文章 1 · 已得 0 条"));
+  EXPECT_EQ(panel->counts_text(),
+            QStringLiteral("栏目页 2 · 文章 1 · 跳过旧条目 0 · 非文章页 0 · 已得 0 条"));
   EXPECT_TRUE(panel->elapsed_text().startsWith(QStringLiteral("用时 00:0")));
   EXPECT_EQ(panel->bar_value(), 0);
   EXPECT_EQ(panel->bar_maximum(), 2);
@@ -82,8 +85,115 @@ TEST_F(RunLifecycleTest, TheProgressPanelShowsSchoolSourceCountsAndTheBarFromNot
   app->poll_queues();
   EXPECT_EQ(panel->school_text(), QStringLiteral("学校 2 / 2：乙学校"));
   EXPECT_EQ(panel->source_text(), QString());
-  EXPECT_EQ(panel->counts_text(), QStringLiteral("页面 0 · 文章 0 · 已得 1 条"));
+  EXPECT_EQ(panel->counts_text(),
+            QStringLiteral("栏目页 0 · 文章 0 · 跳过旧条目 0 · 非文章页 0 · 已得 1 条"));
   EXPECT_EQ(panel->bar_value(), 1);
+}
+
+// The default crawl tells, besides pages and articles, the list entries it left unopened as older
+// than the cut-off and the opened pages that were no article; the panel shows both.
+TEST_F(RunLifecycleTest, TheProgressPanelShowsOldEntriesSkippedAndSitePagesLeftOut) {
+  start_fake_run();
+  QueuedRunChannel& channel = app->channel();
+  const SourceDefinition source{"官网", "甲学校", "https://a.edu.cn/", {"a.edu.cn"}};
+  channel.notify(RunStarted{2, {}});
+  channel.notify(EntryStarted{1, 2, "甲学校"});
+  channel.notify(EntrySettled{1, {source}});
+  channel.notify(SourceLocked{source, {1, 1}});
+  channel.notify(PageScanned{"https://a.edu.cn/", {1, 1}});
+  channel.notify(PageScanned{"https://a.edu.cn/xwzx/", {1, 1}});
+  channel.notify(EntriesSkipped{5, {1, 1}});
+  channel.notify(PageScanned{"https://a.edu.cn/tzgg/", {1, 1}});
+  channel.notify(EntriesSkipped{2, {1, 1}});
+  channel.notify(ArticleRead{"https://a.edu.cn/xwzx/1.htm", {1, 1}});
+  channel.notify(ArticleRead{"https://a.edu.cn/xxgk.htm", {1, 1}});
+  channel.notify(NotAnArticle{"https://a.edu.cn/xxgk.htm", "介绍页", {1, 1}});
+  channel.notify(ArticleFailed{"https://a.edu.cn/xwzx/2.htm", "HTTP 500", {1, 1}});
+  app->poll_queues();
+
+  ProgressPanel* panel = app->progress_panel();
+  EXPECT_EQ(panel->source_text(), QStringLiteral("入口：官网 甲学校"));
+  EXPECT_EQ(panel->counts_text(),
+            QStringLiteral("栏目页 3 · 文章 3 · 跳过旧条目 7 · 非文章页 1 · 已得 0 条"));
+
+  // Over, with the figures of its closing line: the panel moves on to the next school.
+  channel.notify(SourceFinished{"官网", 1, {1, 1}, CrawlFigures{3, 3, 7, 1}});
+  channel.notify(RowMade{sample_record(1), {1, 1}, 0});
+  channel.notify(EntryStarted{2, 2, "乙学校"});
+  app->poll_queues();
+  EXPECT_EQ(panel->counts_text(),
+            QStringLiteral("栏目页 0 · 文章 0 · 跳过旧条目 0 · 非文章页 0 · 已得 1 条"));
+  EXPECT_THAT(log_shown().toStdString(),
+              ::testing::HasSubstr("完成入口：官网 | 命中 1 条 | 读栏目页 3 页 | 打开文章 3 篇 | "
+                                   "早于截止日期未打开 7 条 | 非文章页 1 页"));
+}
+
+// Sites crawled at once report their live figures; the panel names every source in flight and
+// sums their figures.
+TEST_F(RunLifecycleTest, TheProgressPanelSumsTheFiguresOfSourcesCrawledAtOnce) {
+  start_fake_run();
+  QueuedRunChannel& channel = app->channel();
+  const SourceDefinition first{"官网", "甲学校", "https://a.edu.cn/", {"a.edu.cn"}};
+  const SourceDefinition second{"官网", "乙学校", "https://b.edu.cn/", {"b.edu.cn"}};
+  channel.notify(RunStarted{2, {}});
+  channel.notify(SourceProgress{1, 2, "甲学校", first, {1, 1}, 4, 9, 12, 2, false});
+  channel.notify(SourceProgress{2, 2, "乙学校", second, {2, 1}, 3, 6, 5, 1, false});
+  app->poll_queues();
+
+  ProgressPanel* panel = app->progress_panel();
+  EXPECT_EQ(panel->school_text(), QStringLiteral("学校 2 / 2：乙学校"));
+  EXPECT_EQ(panel->source_text(), QStringLiteral("入口：官网 甲学校、官网 乙学校"));
+  EXPECT_EQ(panel->counts_text(),
+            QStringLiteral("栏目页 7 · 文章 15 · 跳过旧条目 17 · 非文章页 3 · 已得 0 条"));
+
+  channel.notify(SourceProgress{2, 2, "乙学校", second, {2, 1}, 3, 7, 5, 2, true});
+  app->poll_queues();
+  EXPECT_EQ(panel->source_text(), QStringLiteral("入口：官网 甲学校"));
+  EXPECT_EQ(panel->counts_text(),
+            QStringLiteral("栏目页 4 · 文章 9 · 跳过旧条目 12 · 非文章页 2 · 已得 0 条"));
+}
+
+// With several long-named sources in flight and large figures, the panel still fits the window's
+// width: the figures and the time stay whole, the sources' names give way.
+TEST_F(RunLifecycleTest, TheProgressPanelFitsTheWindowWithManySourcesAndLargeFigures) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Linux only: under Wine the offscreen platform's fallback font is much wider";
+#endif
+  root.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+  start_fake_run();
+  QueuedRunChannel& channel = app->channel();
+  channel.notify(RunStarted{120, {}});
+  for (std::size_t i = 1; i <= 6; ++i) {
+    const std::string name = "第" + std::to_string(i) + "师范大学附属实验中学";
+    const SourceDefinition source{"官网", name, "https://x" + std::to_string(i) + ".edu.cn/", {}};
+    channel.notify(
+        SourceProgress{100 + i, 120, name, source, {100 + i, 1}, 100, 500, 9999, 999, false});
+  }
+  channel.notify(RowMade{sample_record(1), {101, 1}, 0});
+  app->poll_queues();
+  QCoreApplication::processEvents();
+
+  EXPECT_EQ(root.width(), 1320);
+  ProgressPanel* panel = app->progress_panel();
+  EXPECT_EQ(
+      panel->counts_text(),
+      QStringLiteral("栏目页 600 · 文章 3000 · 跳过旧条目 59994 · 非文章页 5994 · 已得 1 条"));
+  for (const char* name : {"progress_counts", "progress_elapsed"}) {
+    auto* shown = panel->findChild<QWidget*>(QLatin1String(name));
+    ASSERT_NE(shown, nullptr) << name;
+    EXPECT_GE(shown->width(), shown->sizeHint().width()) << name;
+  }
+  for (const char* name : {"progress_bar", "progress_school", "progress_source"}) {
+    auto* shown = panel->findChild<QWidget*>(QLatin1String(name));
+    ASSERT_NE(shown, nullptr) << name;
+    EXPECT_GE(shown->width(), shown->minimumSizeHint().width()) << name;
+  }
+  // The names that gave way stay whole in their tooltips.
+  auto* source = panel->findChild<QLabel*>(QStringLiteral("progress_source"));
+  EXPECT_LT(source->width(), source->sizeHint().width());
+  EXPECT_EQ(source->toolTip(), panel->source_text());
+  EXPECT_LE(panel->mapTo(&root, panel->rect().bottomRight()).x(), root.width());
 }
 
 // The three answers to closing during a run; with no run the window closes without a question.
