@@ -92,6 +92,33 @@ struct BlockAges {
   bool seen() const { return recent > 0 || last_old; }
 };
 
+// Blocks that list articles without showing dates: outside the menus, several entries with
+// titles of some length whose addresses are all written alike. Their entries are opened from
+// the top until they turn out older than the cut-off.
+std::vector<bool> undated_article_lists(const PageOutline& outline) {
+  constexpr size_t MIN_ENTRIES = 4;
+  constexpr size_t MIN_TITLE_CHARS = 8;
+  std::vector<bool> out(outline.blocks.size(), false);
+  for (size_t b = 0; b < outline.blocks.size(); ++b) {
+    const OutlineBlock& block = outline.blocks[b];
+    if (block.in_menu || block.dated > 0 || block.entries.size() < MIN_ENTRIES) continue;
+    std::string form;
+    bool alike = true;
+    size_t title_chars = 0;
+    for (size_t e : block.entries) {
+      const OutlineLink& link = outline.links[outline.entries[e].link];
+      const std::string this_form = address_form(link.address);
+      if (form.empty()) form = this_form;
+      alike = alike && this_form == form;
+      title_chars += cp_length(link.text);
+    }
+    // A form with a number in it: articles are numbered; columns of a menu are named.
+    out[b] = alike && form.find('#') != std::string::npos &&
+             title_chars >= MIN_TITLE_CHARS * block.entries.size();
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string column_subtree(const std::string& address) {
@@ -152,6 +179,7 @@ PageLeads leads_of(const PageOutline& outline, const LeadContext& context) {
   std::vector<bool> shown_dates(outline.blocks.size(), false);
   std::unordered_map<std::string, BlockAges> label_ages;
   std::unordered_set<std::string> undated_non_articles;
+  const std::vector<bool> lists_articles = undated_article_lists(outline);
   for (size_t e = 0; e < outline.entries.size(); ++e) {
     const OutlineEntry& entry = outline.entries[e];
     const OutlineLink& link = outline.links[entry.link];
@@ -170,7 +198,8 @@ PageLeads leads_of(const PageOutline& outline, const LeadContext& context) {
     const auto& members = outline.blocks[block].entries;
     candidate.position =
         static_cast<size_t>(std::find(members.begin(), members.end(), e) - members.begin());
-    if (!proves_age(entry.date_kind) && !looks_like_article(link.address, context.article_forms)) {
+    if (!proves_age(entry.date_kind) && !looks_like_article(link.address, context.article_forms) &&
+        !lists_articles[block]) {
       undated_non_articles.insert(link.address);
       continue;
     }

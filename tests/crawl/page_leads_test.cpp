@@ -89,6 +89,24 @@ TEST(PageLeads, UndatedEntriesAreCandidatesOnlyInAnArticlesForm) {
   EXPECT_NE(column(found, "ztzl/dsxx.htm"), nullptr);  // a column to look at, not an article
 }
 
+TEST(PageLeads, AListOfArticlesWithoutDatesInAFormNoSystemKnows) {
+  std::string list = "<ul class=list>";
+  for (int i = 0; i < 5; ++i) {
+    list += "<li><a href=/news/detail/" + std::to_string(100 + i) + ">第" + std::to_string(i) +
+            "条：学校组织开展主题教育活动</a></li>";
+  }
+  list += "</ul>";
+  const std::string named_columns =
+      "<ul class=cols><li><a href=/about/history>学校历史沿革介绍</a></li>"
+      "<li><a href=/about/teachers>优秀教师队伍展示</a></li>"
+      "<li><a href=/about/campus>美丽校园风光图片</a></li>"
+      "<li><a href=/about/honors>学校历年所获荣誉</a></li></ul>";
+  const PageLeads found = leads(list + named_columns, false, SITE + "news/");
+  ASSERT_EQ(found.candidates.size(), 5u);
+  EXPECT_EQ(found.candidates.front().address, SITE + "news/detail/100");
+  EXPECT_EQ(found.candidates.front().date_kind, ListDate::none);
+}
+
 TEST(PageLeads, WhereAColumnsSubColumnsLie) {
   EXPECT_EQ(column_subtree("http://s.cn/xwgg.htm"), "/xwgg/");
   EXPECT_EQ(column_subtree("http://s.cn/xyzx/index.html"), "/xyzx/");
