@@ -71,7 +71,7 @@ void ColumnQueue::offer(ColumnLead lead) {
 }
 
 void ColumnQueue::learn(const ColumnLead& lead, bool productive) {
-  form_yield_[column_form(lead.address)] += productive ? 1 : -1;
+  if (productive) ++form_yield_[column_form(lead.address)];
 }
 
 int ColumnQueue::value_of(const ColumnLead& lead) const {
