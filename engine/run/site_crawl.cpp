@@ -98,23 +98,27 @@ class SiteCrawl {
     return result_.stopped;
   }
 
+  // Every page asked for counts against the budget, a failed one too.
   bool pages_left() const {
-    return static_cast<long long>(figures_.list_pages) < c_.settings.max_pages;
+    return static_cast<long long>(pages_asked_) < c_.settings.max_pages;
   }
 
-  // A column page: fetched, counted against the page budget. Nothing on failure.
+  // A column page, or nothing when it could not be fetched. Only the fetch is guarded: a
+  // failure of whoever hears the notices ends the run.
   std::optional<PageText> fetch_page(const std::string& address) {
-    ++figures_.list_pages;
+    ++pages_asked_;
     columns_.mark_read(address);
+    PageText page;
     try {
-      PageText page = c_.http.get_page(address);
-      c_.observer.notify(PageScanned{address, c_.key});
-      columns_.mark_read(page.final_url);
-      return page;
+      page = c_.http.get_page(address);
     } catch (const std::exception& failure) {
       c_.observer.notify(PageFailed{address, failure.what(), c_.key});
       return std::nullopt;
     }
+    ++figures_.list_pages;
+    c_.observer.notify(PageScanned{address, c_.key});
+    columns_.mark_read(page.final_url);
+    return page;
   }
 
   // The home page, through the pages that forward to it. False when stopped.
@@ -344,7 +348,8 @@ class SiteCrawl {
   std::unordered_set<std::string> recorded_titles_;  // title key and date
   std::string today_;
   std::string site_newest_;
-  int count_failures_ = 0;  // display calls in a row that gave no count
+  int count_failures_ = 0;
+  size_t pages_asked_ = 0;  // column pages fetched or failed  // display calls in a row that gave no count
   CrawlFigures figures_;
   CrawlResult result_;
 };

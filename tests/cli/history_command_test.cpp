@@ -94,10 +94,13 @@ class HistoryCommandTest : public ::testing::Test {
  protected:
   void SetUp() override { port_ = site_.start(); }
 
-  // The site's home page lists `articles` (number -> address path); each article shows `views`.
+  // The site's home page lists `articles` (number -> address path), published today, with their
+  // date beside them; each article shows `views`.
   void publish(const std::map<int, std::string>& articles, const std::map<int, int>& views) {
     std::vector<Link> links;
-    for (const auto& [n, path] : articles) links.emplace_back(path.substr(1), title(n));
+    for (const auto& [n, path] : articles) {
+      links.emplace_back(path.substr(1), title(n), date_beside(day_before_today(0)));
+    }
     site_.add(HOST, "/", {200, list_page(links)});
     for (const auto& [n, path] : articles) {
       site_.add(HOST, path,

@@ -42,7 +42,11 @@ TEST(CliRunFolder, WritesTheWorkbookIntoAChineseFolderFromAChineseSchoolsFile) {
   LoopbackServer site;
   const int port = site.start();
   const std::string home = "http://www.gamma.edu.cn:" + std::to_string(port) + "/";
-  site.add("www.gamma.edu.cn", "/", {200, list_page({{"info/1.htm", "伽马中学运动会开幕"}})});
+  // The school's list shows its entries' dates; the second is older than the run looks back.
+  site.add("www.gamma.edu.cn", "/",
+           {200, list_page({{"info/1.htm", "伽马中学运动会开幕", date_beside(day_before_today(0))},
+                            {"info/2.htm", "伽马中学上学期期末表彰大会",
+                             date_beside(day_before_today(90))}})});
   site.add("www.gamma.edu.cn", "/info/1.htm",
            {200, article_page("伽马中学运动会开幕", day_before_today(0), "45")});
   std::ofstream(schools, std::ios::binary) << "伽马中学 " << home << "\n";

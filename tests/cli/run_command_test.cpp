@@ -149,12 +149,18 @@ TEST_F(CliRunTest, FixtureBatchGivesExactLogRowsAndWorkbook) {
   const std::string d1 = day_before_today(1), d2 = day_before_today(2), d3 = day_before_today(3),
                     d5 = day_before_today(5), d40 = day_before_today(40);
   const std::string alpha = "https://www.alpha.edu.cn/";
+  // Alpha's home page: the column 要闻 in its menu, its latest news with their dates; the column
+  // lists an older one too, which is never opened.
   https_->add("www.alpha.edu.cn", "/",
-              {200, list_page({{"/yw/", "要闻"},
-                               {"/info/1001.htm", "阿尔法大学召开教学工作会议", " " + d1}})});
+              {200,
+               "<html><head><title>阿尔法大学</title></head><body><div class=\"nav\"><a "
+               "href=\"/\">首页</a> <a href=\"/yw/\">要闻</a></div><ul><li><a "
+               "href=\"/info/1001.htm\">阿尔法大学召开教学工作会议</a> " +
+                   d1 + "</li><li><a href=\"/info/1002.htm\">阿尔法大学举办科技节活动</a> " + d2 +
+                   "</li></ul></body></html>"});
   https_->add("www.alpha.edu.cn", "/yw/",
-              {200, list_page({{"/info/1002.htm", "阿尔法大学举办科技节活动"},
-                               {"/info/1003.htm", "阿尔法大学往年旧闻一则"}})});
+              {200, list_page({{"/info/1002.htm", "阿尔法大学举办科技节活动", date_beside(d2)},
+                               {"/info/1003.htm", "阿尔法大学往年旧闻一则", date_beside(d40)}})});
   https_->add("www.alpha.edu.cn", "/info/1001.htm",
               {200, article_page("阿尔法大学召开教学工作会议", d1, "123")});
   https_->add("www.alpha.edu.cn", "/info/1002.htm",
@@ -163,7 +169,8 @@ TEST_F(CliRunTest, FixtureBatchGivesExactLogRowsAndWorkbook) {
   https_->add("www.alpha.edu.cn", "/info/1003.htm",
               {200, article_page("阿尔法大学往年旧闻一则", d40, "9")});
   https_->add("www.beta.edu.cn", "/",
-              {200, list_page({{"/tzgg/3001.htm", "贝塔学院举行毕业典礼"}})});
+              {200, list_page({{"/tzgg/3001.htm", "贝塔学院举行毕业典礼", date_beside(d3)},
+                               {"/tzgg/3000.htm", "贝塔学院上学期开学典礼", date_beside(d40)}})});
   https_->add("www.beta.edu.cn", "/tzgg/3001.htm", {200, article_page("贝塔学院举行毕业典礼", d3)});
   https_->add("search.test", "/search?q=" + percent_encode_query("贝塔学院 官网"),
               {200, result_list({{"https://www.beta.edu.cn/", "贝塔学院官网"},
@@ -172,11 +179,13 @@ TEST_F(CliRunTest, FixtureBatchGivesExactLogRowsAndWorkbook) {
               {200, result_list({{"https://www.beta.edu.cn/index.htm", "别名"}})});
   https_->add("gamma.edu.cn", "/", {200, list_page({})});
   const std::string gamma = "http://www.gamma.edu.cn:" + std::to_string(http_port_) + "/";
-  // The start page redirects; its relative links still resolve against the requested address.
+  // The start page redirects; its relative links resolve against the page it was sent to, as in
+  // a browser.
   http_->add("www.gamma.edu.cn", "/", {302, "", "text/html", "/index/main.htm"});
   http_->add("www.gamma.edu.cn", "/index/main.htm",
-             {200, list_page({{"info/2001.htm", "伽马中学运动会开幕"}})});
-  http_->add("www.gamma.edu.cn", "/info/2001.htm",
+             {200, list_page({{"info/2001.htm", "伽马中学运动会开幕", date_beside(d5)},
+                              {"info/2000.htm", "伽马中学上学期开学典礼", date_beside(d40)}})});
+  http_->add("www.gamma.edu.cn", "/index/info/2001.htm",
              {200, article_page("伽马中学运动会开幕", d5, "45")});
   const fs::path out_dir = *dir_ / "out";
 
@@ -200,22 +209,27 @@ TEST_F(CliRunTest, FixtureBatchGivesExactLogRowsAndWorkbook) {
                             "搜索候选：贝塔学院 学校官网",
                             "锁定入口：官网 | 贝塔学院官网 | https://www.beta.edu.cn/",
                             "扫描页面：https://www.beta.edu.cn/",
-                            "完成入口：官网 | 命中 1 条",
+                            "完成入口：官网 | 命中 1 条 | 读栏目页 1 页 | 打开文章 1 篇 | "
+                            "早于截止日期未打开 1 条 | 非文章页 0 页",
                             "锁定入口：官网 | 贝塔学院 | https://beta.edu.cn/",
                             "页面获取失败：https://beta.edu.cn/ | …",
-                            "完成入口：官网 | 命中 1 条",
+                            "完成入口：官网 | 命中 1 条 | 读栏目页 0 页 | 打开文章 0 篇 | "
+                            "早于截止日期未打开 0 条 | 非文章页 0 页",
                             "===== [2/3] www.alpha.edu.cn =====",
                             "锁定入口：官网 | www.alpha.edu.cn | " + alpha,
                             "扫描页面：" + alpha,
                             "扫描页面：" + alpha + "yw/",
-                            "完成入口：官网 | 命中 2 条",
+                            "完成入口：官网 | 命中 2 条 | 读栏目页 2 页 | 打开文章 2 篇 | "
+                            "早于截止日期未打开 1 条 | 非文章页 0 页",
                             "===== [3/3] 伽马中学 =====",
                             "锁定入口：官网 | 伽马中学 | " + gamma,
                             "扫描页面：" + gamma,
-                            "完成入口：官网 | 命中 1 条",
+                            "完成入口：官网 | 命中 1 条 | 读栏目页 1 页 | 打开文章 1 篇 | "
+                            "早于截止日期未打开 1 条 | 非文章页 0 页",
                             "锁定入口：官网 | 伽马中学 | https://gamma.edu.cn/",
                             "扫描页面：https://gamma.edu.cn/",
-                            "完成入口：官网 | 命中 1 条"}));
+                            "完成入口：官网 | 命中 1 条 | 读栏目页 1 页 | 打开文章 0 篇 | "
+                            "早于截止日期未打开 0 条 | 非文章页 0 页"}));
 
   const std::string no_article = std::string(NOTE_NO_ARTICLE);
   const std::vector<ArticleRecord> expected = {
@@ -232,7 +246,7 @@ TEST_F(CliRunTest, FixtureBatchGivesExactLogRowsAndWorkbook) {
               "已抓到（疑似有浏览字段但未识别）",
               "页面出现浏览/点击相关字样，但当前规则未稳定提取出数字", ""}),
       record({"伽马中学", "官网", "伽马中学", gamma, "www.gamma.edu.cn", "是", "高",
-              "伽马中学运动会开幕", d5, gamma + "info/2001.htm", "45", "已抓到",
+              "伽马中学运动会开幕", d5, gamma + "index/info/2001.htm", "45", "已抓到",
               "已识别公开浏览数字", "浏览次数：45"}),
       record({"伽马中学", "官网", "伽马中学", "https://gamma.edu.cn/", "gamma.edu.cn", "是", "高",
               "", "", "", "", "未抓到有效文章", no_article, ""}),
@@ -275,8 +289,8 @@ TEST_F(CliRunTest, ExactRulesFlagReadsArticlesByTheFixedPageRules) {
            "</div><div class=\"sj\">发布时间：" + day + "</div><p>正文。</p></body></html>";
   };
   https_->add("gamma.edu.cn", "/tzgg/",
-              {200, list_page({{"/tzgg/7001.htm", "关于暑假放假安排的通知"},
-                               {"/tzgg/7002.htm", "关于校园安全检查的通知"}})});
+              {200, list_page({{"/tzgg/7001.htm", "关于暑假放假安排的通知", date_beside(day)},
+                               {"/tzgg/7002.htm", "关于校园安全检查的通知", date_beside(day)}})});
   https_->add("gamma.edu.cn", "/tzgg/7001.htm", {200, column_page("关于暑假放假安排的通知")});
   https_->add("gamma.edu.cn", "/tzgg/7002.htm", {200, column_page("关于校园安全检查的通知")});
   const std::string input = "伽马 https://gamma.edu.cn/tzgg/\n";
@@ -302,6 +316,46 @@ TEST_F(CliRunTest, ExactRulesFlagReadsArticlesByTheFixedPageRules) {
   EXPECT_THAT(titles(person),
               ::testing::ElementsAre("关于暑假放假安排的通知", "关于校园安全检查的通知"));
   EXPECT_THAT(titles(exact), ::testing::ElementsAre("通知公告"));
+}
+
+// A start page that redirects: the default crawl resolves the relative links of the page it was
+// sent to against that page's address, as a browser does; the fixed rules' crawl (--exact-rules)
+// keeps resolving them against the address it requested.
+TEST_F(CliRunTest, RelativeLinksAfterARedirectingStartPageInBothCrawls) {
+  const std::string day = day_before_today(2);
+  http_->add("www.gamma.edu.cn", "/start/", {302, "", "text/html", "/start/index/main.htm"});
+  http_->add("www.gamma.edu.cn", "/start/index/main.htm",
+             {200, list_page({{"info/2101.htm", "伽马中学举行科技节开幕式", date_beside(day)},
+                              {"info/2100.htm", "伽马中学上学期开学典礼",
+                               date_beside(day_before_today(60))}})});
+  for (const std::string path : {"/start/index/info/2101.htm", "/start/info/2101.htm"}) {
+    http_->add("www.gamma.edu.cn", path,
+               {200, article_page("伽马中学举行科技节开幕式", day, "12")});
+  }
+  const std::string start = "http://www.gamma.edu.cn:" + std::to_string(http_port_) + "/start/";
+  const auto addresses = [](const CommandResult& result) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines_of(result.out)) {
+      const size_t at = line.find("\"article_url\":\"");
+      if (at == std::string::npos) continue;
+      const size_t begin = at + 15;
+      out.push_back(line.substr(begin, line.find('"', begin) - begin));
+    }
+    return out;
+  };
+
+  const CommandResult person =
+      run(with({"--rows", "--out", (*dir_ / "redirect-default").string()}, network_options()),
+          "伽马中学 " + start + "\n");
+  const CommandResult exact =
+      run(with({"--rows", "--exact-rules", "--out", (*dir_ / "redirect-exact").string()},
+               network_options()),
+          "伽马中学 " + start + "\n");
+
+  ASSERT_EQ(person.exit_code, 0) << person.err;
+  ASSERT_EQ(exact.exit_code, 0) << exact.err;
+  EXPECT_THAT(addresses(person), ::testing::ElementsAre(start + "index/info/2101.htm"));
+  EXPECT_THAT(addresses(exact), ::testing::ElementsAre(start + "info/2101.htm"));
 }
 
 // The output folder is tested when the run starts: one that cannot be made fails the run with

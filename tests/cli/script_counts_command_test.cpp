@@ -24,17 +24,19 @@ using ::testing::HasSubstr;
 const std::string HOST = "www.delta.edu.cn";
 const std::string ARTICLE_PATH = "/info/1002/12069.htm";
 const std::string TITLE = "关于做好本学期期末考试工作的通知";
+const std::string DATE = "2026-12-01";
 
 std::string article_page(const std::string& count_markup, const std::string& title = TITLE) {
   return "<html><head><title>" + title + "</title></head><body><h1>" + title +
-         "</h1><div class=\"info\">发布时间：2026-12-01 阅读次数：" + count_markup +
+         "</h1><div class=\"info\">发布时间：" + DATE + " 阅读次数：" + count_markup +
          "</div><p>各学院：现将期末考试安排通知如下。</p></body></html>";
 }
 
+// A school's list of articles, each published on DATE, as the list shows beside it.
 std::string list_of(const std::vector<std::pair<std::string, std::string>>& links) {
   std::string items;
   for (const auto& [path, title] : links) {
-    items += "<li><a href=\"" + path + "\">" + title + "</a></li>";
+    items += "<li><a href=\"" + path + "\">" + title + "</a><span>" + DATE + "</span></li>";
   }
   return "<html><body><ul>" + items + "</ul></body></html>";
 }
@@ -59,11 +61,14 @@ class ScriptCountsCommand : public ::testing::Test {
     endpoints.set_count("127.0.0.1", "12069", "4321");
     const std::string page =
         article_page("<script>_showDynClicks(\"wbnews\", 1678356194, 12069)</script>");
+    // Beside it in the list, an article whose page writes its count itself.
+    const std::string shown_path = "/info/1002/12068.htm";
+    const std::string shown_title = "关于本学期期末考试考场安排的通知";
     for (const std::string& host : {HOST, std::string("127.0.0.1")}) {
       server.add(host, ARTICLE_PATH, FixturePage(200, page));
+      server.add(host, shown_path, FixturePage(200, article_page("37", shown_title)));
       server.add(host, "/",
-                 FixturePage(200, "<html><body><ul><li><a href=\"" + ARTICLE_PATH + "\">" + TITLE +
-                                      "</a></li></ul></body></html>"));
+                 FixturePage(200, list_of({{ARTICLE_PATH, TITLE}, {shown_path, shown_title}})));
     }
     port = server.start();
     // The server's port tells this test process's folder apart from another's.
@@ -171,7 +176,11 @@ TEST_F(ScriptCountsCommand, AResumedRunAsksNothingForAFinishedSourceAndJournalsT
   server.add(second, second_path,
              FixturePage(200, article_page("<script>_showDynClicks(\"wbnews\", 9, 12070)</script>",
                                            second_title)));
-  server.add(second, "/", FixturePage(200, list_of({{second_path, second_title}})));
+  const std::string shown_path = "/info/1003/12071.htm";
+  const std::string shown_title = "关于本学期期末考试成绩录入工作的通知";
+  server.add(second, shown_path, FixturePage(200, article_page("66", shown_title)));
+  server.add(second, "/",
+             FixturePage(200, list_of({{second_path, second_title}, {shown_path, shown_title}})));
   endpoints.set_count(second, "12070", "555");
   const fs::path journal_file = out_dir / "journal.sqlite3";
   long long run = 0;
@@ -200,7 +209,9 @@ TEST_F(ScriptCountsCommand, AResumedRunAsksNothingForAFinishedSourceAndJournalsT
   EXPECT_EQ(requests_to(HOST), 0);
   EXPECT_EQ(endpoints.display_requests(), 1);
   const std::map<std::string, std::string> expected = {
-      {site(HOST) + ARTICLE_PATH.substr(1), "4321"}, {site(second) + second_path.substr(1), "555"}};
+      {site(HOST) + ARTICLE_PATH.substr(1), "4321"},
+      {site(second) + second_path.substr(1), "555"},
+      {site(second) + shown_path.substr(1), "66"}};
   EXPECT_EQ(printed_counts(resumed.out), expected) << resumed.out;
   Journal journal(journal_file);
   std::map<std::string, std::string> journalled;
@@ -208,7 +219,8 @@ TEST_F(ScriptCountsCommand, AResumedRunAsksNothingForAFinishedSourceAndJournalsT
     journalled[record.article_url] = record.view_count + " / " + record.view_text_raw;
   }
   EXPECT_EQ(journalled[site(second) + second_path.substr(1)], "555 / 阅读次数：555");
-  EXPECT_EQ(journalled.size(), 2u);
+  EXPECT_EQ(journalled[site(second) + shown_path.substr(1)], "66 / 阅读次数：66");
+  EXPECT_EQ(journalled.size(), 3u);
 }
 
 TEST_F(ScriptCountsCommand, InspectShowsTheCallAndMakesItOnlyWhenAsked) {

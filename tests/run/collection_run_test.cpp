@@ -94,10 +94,10 @@ const std::string A = "https://www.a.edu.cn/";
 const std::string B = "https://b.edu.cn/";
 
 TEST_F(WorkerCollectTest, RunLogsInOrderPutsRowsPerSourceAndWritesTheFile) {
-  env.fetcher.pages[A] =
-      list_page({{A + "info/1.htm", "学校A第一篇"}, {A + "info/2.htm", "学校A第二篇"}});
-  env.fetcher.pages[A + "info/1.htm"] = article_page("学校A第一篇", "2025-06-20", "7");
-  env.fetcher.pages[A + "info/2.htm"] = article_page("学校A第二篇", "2025-06-21");
+  env.fetcher.pages[A] = list_page({{A + "info/1.htm", "学校A第一篇", date_beside("2025-06-21")},
+                                    {A + "info/2.htm", "学校A第二篇", date_beside("2025-06-20")}});
+  env.fetcher.pages[A + "info/1.htm"] = article_page("学校A第一篇", "2025-06-21", "7");
+  env.fetcher.pages[A + "info/2.htm"] = article_page("学校A第二篇", "2025-06-20");
   env.fetcher.failures[B] = "连接被拒绝";
   env.fetcher.pages[search_request_address("http://search.test", "学校C 官网")] = "<html></html>";
   env.fetcher.failures[search_request_address("http://search.test", "学校C 学校官网")] = "超时";
@@ -108,8 +108,11 @@ TEST_F(WorkerCollectTest, RunLogsInOrderPutsRowsPerSourceAndWritesTheFile) {
       env.messages(),
       ElementsAre("开始采集，共 2 条输入。",
                   "===== [1/2] 学校A =====", "锁定入口：官网 | 学校A | " + A, "扫描页面：" + A,
-                  "完成入口：官网 | 命中 2 条", "锁定入口：官网 | 学校A | " + B,
-                  "页面获取失败：" + B + " | 连接被拒绝", "完成入口：官网 | 命中 1 条",
+                  "完成入口：官网 | 命中 2 条 | 读栏目页 1 页 | 打开文章 2 篇 | "
+                  "早于截止日期未打开 0 条 | 非文章页 0 页",
+                  "锁定入口：官网 | 学校A | " + B, "页面获取失败：" + B + " | 连接被拒绝",
+                  "完成入口：官网 | 命中 1 条 | 读栏目页 0 页 | 打开文章 0 篇 | "
+                  "早于截止日期未打开 0 条 | 非文章页 0 页",
                   "===== [2/2] 学校C =====", "搜索候选：学校C 官网", "搜索候选：学校C 学校官网",
                   "搜索失败：学校C 学校官网 | 超时", "未找到可用入口：学校C"));
   const auto evs = events();
@@ -126,23 +129,42 @@ TEST_F(WorkerCollectTest, RunLogsInOrderPutsRowsPerSourceAndWritesTheFile) {
   EXPECT_TRUE(fs::exists(path_from_utf8(evs[4].text)));
 }
 
-TEST_F(WorkerCollectTest, CutoffIsTheStartTimeDaysEarlier) {
+// What a run does alike in both crawls, the default one and the fixed rules' one.
+class WorkerCollectCrawlTest : public WorkerCollectTest,
+                               public ::testing::WithParamInterface<bool> {
+ protected:
+  bool exact() const { return GetParam(); }
+};
+
+std::string crawl_name(const ::testing::TestParamInfo<bool>& param_info) {
+  return param_info.param ? "ExactRules" : "Default";
+}
+
+TEST_P(WorkerCollectCrawlTest, CutoffIsTheStartTimeDaysEarlier) {
   // Started 2025-07-01 10:00 with 30 days: 2025-06-01 is dropped, 2025-06-02 is kept.
-  env.fetcher.pages[A] =
-      list_page({{A + "info/1.htm", "学校A第一篇"}, {A + "info/2.htm", "学校A第二篇"}});
+  env.fetcher.pages[A] = list_page({{A + "info/2.htm", "学校A第二篇", date_beside("2025-06-02")},
+                                    {A + "info/1.htm", "学校A第一篇", date_beside("2025-06-01")}});
   env.fetcher.pages[A + "info/1.htm"] = article_page("学校A第一篇", "2025-06-01");
   env.fetcher.pages[A + "info/2.htm"] = article_page("学校A第二篇", "2025-06-02");
 
-  env.run({{"学校A", {A}}}, {30, 80, 12});
+  env.run({{"学校A", {A}}}, {30, 80, 12, exact()});
 
   const auto evs = events();
   ASSERT_THAT(evs, SizeIs(2));
   EXPECT_EQ(evs[0].record.article_title, "学校A第二篇");
   EXPECT_EQ(evs[1].kind, RunEventKind::done);
+  // The default crawl never opens an entry that its list dates before the cut-off; the fixed
+  // rules' crawl reads the date on the page.
+  EXPECT_EQ(env.fetcher.count(A + "info/1.htm"), exact() ? 1 : 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Crawls, WorkerCollectCrawlTest, ::testing::Values(false, true),
+                         crawl_name);
 
 struct DaysCase {
   long long days;
+  bool exact_rules;
+  // Newest first in the default crawl, in list order in the fixed rules' one.
   std::vector<std::string> kept_dates;
 };
 
@@ -150,19 +172,21 @@ class WorkerCollectCutoffTest : public WorkerCollectTest,
                                 public ::testing::WithParamInterface<DaysCase> {};
 
 TEST_P(WorkerCollectCutoffTest, CutoffKeepsOnlyDaysStartingAfterIt) {
-  // The run starts 2025-07-01 10:00; the pages are dated around it, one is undated.
+  // The run starts 2025-07-01 10:00; the articles are dated around it, the list shows their
+  // dates. The last page shows no date (nor does its entry): the fixed rules' crawl keeps it,
+  // the default crawl takes no page without a publication date for an article.
   const std::vector<std::string> dates = {"2025-06-30", "2025-07-01", "2025-07-02", "2025-07-03",
                                           ""};
   std::vector<Link> links;
   for (size_t i = 0; i < dates.size(); ++i) {
-    const std::string address = A + "info/" + std::to_string(i) + ".htm";
+    const std::string address = A + "info/1001/" + std::to_string(i) + ".htm";
     const std::string title = "学校A文章" + std::to_string(i);
-    links.emplace_back(address, title);
+    links.emplace_back(address, title, dates[i].empty() ? "" : date_beside(dates[i]));
     env.fetcher.pages[address] = article_page(title, dates[i]);
   }
   env.fetcher.pages[A] = list_page(links);
 
-  env.run({{"学校A", {A}}}, {GetParam().days, 80, 12});
+  env.run({{"学校A", {A}}}, {GetParam().days, 80, 12, GetParam().exact_rules});
 
   std::vector<std::string> kept;
   for (const RunEvent& event : events()) {
@@ -171,11 +195,19 @@ TEST_P(WorkerCollectCutoffTest, CutoffKeepsOnlyDaysStartingAfterIt) {
   EXPECT_EQ(kept, GetParam().kept_dates);
 }
 
-INSTANTIATE_TEST_SUITE_P(Days, WorkerCollectCutoffTest,
-                         ::testing::Values(DaysCase{1,
-                                                    {"2025-07-01", "2025-07-02", "2025-07-03", ""}},
-                                           DaysCase{0, {"2025-07-02", "2025-07-03", ""}},
-                                           DaysCase{-1, {"2025-07-03", ""}}));
+INSTANTIATE_TEST_SUITE_P(
+    Days, WorkerCollectCutoffTest,
+    ::testing::Values(DaysCase{1, false, {"2025-07-03", "2025-07-02", "2025-07-01"}},
+                      DaysCase{0, false, {"2025-07-03", "2025-07-02"}},
+                      DaysCase{-1, false, {"2025-07-03"}},
+                      DaysCase{1, true, {"2025-07-01", "2025-07-02", "2025-07-03", ""}},
+                      DaysCase{0, true, {"2025-07-02", "2025-07-03", ""}},
+                      DaysCase{-1, true, {"2025-07-03", ""}}),
+    [](const ::testing::TestParamInfo<DaysCase>& param_info) {
+      const long long days = param_info.param.days;
+      return (days < 0 ? "MinusDays" + std::to_string(-days) : "Days" + std::to_string(days)) +
+             (param_info.param.exact_rules ? "ExactRules" : "Default");
+    });
 
 TEST_F(WorkerCollectTest, DisplayNameFallsBackToHostThenToNumber) {
   env.run({{"  ", {"https:///x"}}, {"", {}}}, {30, 80, 12});
@@ -245,13 +277,13 @@ class FailingObserver : public RunObserver {
   QueuedRunChannel& inner_;
 };
 
-TEST_F(WorkerCollectTest, FailureEscapingTheFirstSourceEndsTheRunWithOneError) {
+TEST_P(WorkerCollectCrawlTest, FailureEscapingTheFirstSourceEndsTheRunWithOneError) {
   FailingObserver failing(env.channel);
   CollectionEngine engine(env.fetcher, failing, "http://search.test");
   env.fetcher.pages[A] = list_page({{A + "info/1.htm", "学校A第一篇"}});
 
-  worker_collect(engine, {{"学校A", {A, B}}, {"学校D", {"https://d.edu.cn/"}}}, {30, 80, 12},
-                 [this] { return env.channel.current_output_dir(); });
+  worker_collect(engine, {{"学校A", {A, B}}, {"学校D", {"https://d.edu.cn/"}}},
+                 {30, 80, 12, exact()}, [this] { return env.channel.current_output_dir(); });
 
   EXPECT_THAT(env.messages(), ElementsAre("开始采集，共 2 条输入。", "===== [1/2] 学校A =====",
                                           "锁定入口：官网 | 学校A | " + A));

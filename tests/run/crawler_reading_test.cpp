@@ -33,6 +33,14 @@ std::string column_article(const std::string& headline, const std::string& meta)
 
 class CrawlerReadingTest : public ::testing::TestWithParam<bool> {
  protected:
+  // The column's next entry, published before the cut-off: the default crawl leaves it unopened
+  // by its list date, the fixed rules' crawl drops it by its page's.
+  Link older_entry() {
+    env.fetcher.pages[art(9)] =
+        column_article("关于2025年寒假放假安排的通知", "发布时间：2025-01-10 浏览次数：90");
+    return {art(9), "关于2025年寒假放假安排的通知", date_beside("2025-01-10")};
+  }
+
   std::vector<ArticleRecord> crawl() {
     return env.engine
         .crawl_source("学校A", {"官网", "学校A官网", START, {"www.a.edu.cn"}}, at(2025, 6, 1, 10),
@@ -47,12 +55,13 @@ class CrawlerReadingTest : public ::testing::TestWithParam<bool> {
 TEST_P(CrawlerReadingTest, ArticlesWhoseH1IsTheColumnNameAreNotMerged) {
   const std::vector<std::string> headlines = {
       "关于2025年暑假放假安排的通知", "关于开展校园安全大检查的通知", "关于举办第十届运动会的通知"};
+  // The column's list, newest first.
   std::vector<Link> links;
   for (int n = 0; n < 3; ++n) {
-    links.emplace_back(art(n), headlines[n]);
+    const std::string date = "2025-06-2" + std::to_string(2 - n);
+    links.emplace_back(art(n), headlines[n], date_beside(date));
     env.fetcher.pages[art(n)] =
-        column_article(headlines[n], "发布时间：2025-06-2" + std::to_string(n) + " 浏览次数：3" +
-                                         std::to_string(n));
+        column_article(headlines[n], "发布时间：" + date + " 浏览次数：3" + std::to_string(n));
   }
   env.fetcher.pages[START] = list_page(links);
 
@@ -66,7 +75,7 @@ TEST_P(CrawlerReadingTest, ArticlesWhoseH1IsTheColumnNameAreNotMerged) {
     ASSERT_EQ(records.size(), 3u);
     for (int n = 0; n < 3; ++n) {
       EXPECT_EQ(records[n].article_title, headlines[n]);
-      EXPECT_EQ(records[n].publish_time, "2025-06-2" + std::to_string(n));
+      EXPECT_EQ(records[n].publish_time, "2025-06-2" + std::to_string(2 - n));
       EXPECT_EQ(records[n].view_count, "3" + std::to_string(n));
     }
   }
@@ -75,7 +84,8 @@ TEST_P(CrawlerReadingTest, ArticlesWhoseH1IsTheColumnNameAreNotMerged) {
 TEST_P(CrawlerReadingTest, TheVisiblePublicationLineDecidesTheAgeTest) {
   // The description names an event date long before the cut-off; the page says when it was
   // published.
-  env.fetcher.pages[START] = list_page({{art(1), "学校举办2024年校园开放日活动"}});
+  env.fetcher.pages[START] = list_page(
+      {{art(1), "学校举办2024年校园开放日活动", date_beside("2025-06-20")}, older_entry()});
   env.fetcher.pages[art(1)] =
       "<html><head><title>学校举办2024年校园开放日活动</title><meta name=\"description\" "
       "content=\"活动于2024-01-06举行\"></head><body><h1>学校举办2024年校园开放日活动</h1>"
@@ -95,7 +105,8 @@ TEST_P(CrawlerReadingTest, TheVisiblePublicationLineDecidesTheAgeTest) {
 
 TEST_P(CrawlerReadingTest, AYearAfterAnEmptyCountIsNoCount) {
   // The count's span is filled by a script in a browser; the body's first words are a year.
-  env.fetcher.pages[START] = list_page({{art(1), "关于公布2021年评审结果的通知"}});
+  env.fetcher.pages[START] = list_page(
+      {{art(1), "关于公布2021年评审结果的通知", date_beside("2025-06-20")}, older_entry()});
   env.fetcher.pages[art(1)] =
       "<html><body><h1>关于公布2021年评审结果的通知</h1><div class=\"info\">发布时间：2025-06-20 "
       "浏览次数：<span "

@@ -36,6 +36,13 @@ std::string article(const std::string& title, const std::string& date, int id,
          count + "</div><p>正文内容。</p></body></html>";
 }
 
+// A list of the school's: the given entries, their dates beside them, and below them one published
+// before the cut-off, which the crawl leaves unopened.
+std::string school_list(const std::string& title) {
+  return list_page({{art(1), title, date_beside("2025-06-20")},
+                    {art(99), "关于上学期期末考试安排的通知", date_beside("2025-01-08")}});
+}
+
 class CrawlerScriptCountsTest : public ::testing::Test {
  protected:
   CrawlResult crawl(const RunSettings& settings = {30, 80, 12}) {
@@ -52,14 +59,17 @@ class CrawlerScriptCountsTest : public ::testing::Test {
 };
 
 TEST_F(CrawlerScriptCountsTest, OnlyKeptArticlesWithAnEmptyCountAreAsked) {
-  env.fetcher.pages[START] = list_page({{art(1), "本月发布且只由脚本显示浏览量"},
-                                        {art(2), "去年发布的旧文章不必再问"},
-                                        {art(3), "页面自己写着浏览次数的文章"},
-                                        {art(4), "本月发布且只由脚本显示浏览量"}});
+  // The list shows the articles' dates: the second one's page was edited lately, it was
+  // published last year; the last entry is the first one again, under another address.
+  env.fetcher.pages[START] =
+      list_page({{art(1), "本月发布且只由脚本显示浏览量", date_beside("2025-06-20")},
+                 {art(2), "去年发布的旧文章不必再问", date_beside("2025-06-20")},
+                 {art(3), "页面自己写着浏览次数的文章", date_beside("2025-06-20")},
+                 {art(4), "本月发布且只由脚本显示浏览量", date_beside("2025-06-20")}});
   env.fetcher.pages[art(1)] = article("本月发布且只由脚本显示浏览量", "2025-06-20", 1);
   env.fetcher.pages[art(2)] = article("去年发布的旧文章不必再问", "2024-06-20", 2);
   env.fetcher.pages[art(3)] = article("页面自己写着浏览次数的文章", "2025-06-20", 3, "88");
-  env.fetcher.pages[art(4)] = article("本月发布且只由脚本显示浏览量", "2025-06-21", 4);  // repeat
+  env.fetcher.pages[art(4)] = article("本月发布且只由脚本显示浏览量", "2025-06-20", 4);  // repeat
   env.fetcher.replies[display(1)] = {200, "text/html", "2168"};
 
   const std::vector<ArticleRecord> records = crawl().records;
@@ -74,7 +84,7 @@ TEST_F(CrawlerScriptCountsTest, OnlyKeptArticlesWithAnEmptyCountAreAsked) {
 }
 
 TEST_F(CrawlerScriptCountsTest, SwitchedOffTheCrawlIsWhatItWasWithout) {
-  env.fetcher.pages[START] = list_page({{art(1), "本月发布且只由脚本显示浏览量"}});
+  env.fetcher.pages[START] = school_list("本月发布且只由脚本显示浏览量");
   env.fetcher.pages[art(1)] = article("本月发布且只由脚本显示浏览量", "2025-06-20", 1);
   env.fetcher.replies[display(1)] = {200, "text/html", "2168"};
   RunSettings off{30, 80, 12};
@@ -87,11 +97,14 @@ TEST_F(CrawlerScriptCountsTest, SwitchedOffTheCrawlIsWhatItWasWithout) {
   EXPECT_EQ(records[0].status, "已抓到（疑似有浏览字段但未识别）");
   EXPECT_THAT(env.fetcher.sent, IsEmpty());
   EXPECT_THAT(env.fetcher.requests, ElementsAre(START, art(1)));
-  EXPECT_THAT(env.messages(), ElementsAre("扫描页面：" + START, "完成入口：官网 | 命中 1 条"));
+  EXPECT_THAT(env.messages(),
+              ElementsAre("扫描页面：" + START,
+                          "完成入口：官网 | 命中 1 条 | 读栏目页 1 页 | 打开文章 1 篇 | "
+                          "早于截止日期未打开 1 条 | 非文章页 0 页"));
 }
 
 TEST_F(CrawlerScriptCountsTest, AFailedCallIsLoggedAndTheArticleKept) {
-  env.fetcher.pages[START] = list_page({{art(1), "显示接口失败的文章标题"}});
+  env.fetcher.pages[START] = school_list("显示接口失败的文章标题");
   env.fetcher.pages[art(1)] = article("显示接口失败的文章标题", "2025-06-20", 1);
   env.fetcher.failures[display(1)] = "无法连接服务器：refused";
 
@@ -100,16 +113,18 @@ TEST_F(CrawlerScriptCountsTest, AFailedCallIsLoggedAndTheArticleKept) {
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].view_count, "");
   EXPECT_EQ(records[0].status, "已抓到（疑似有浏览字段但未识别）");
-  EXPECT_THAT(env.messages(), ElementsAre("扫描页面：" + START,
-                                          "脚本浏览量读取失败：" + art(1) + " | " + display(1) +
-                                              " | 无法连接服务器：refused",
-                                          "完成入口：官网 | 命中 1 条"));
+  EXPECT_THAT(env.messages(),
+              ElementsAre("扫描页面：" + START,
+                          "脚本浏览量读取失败：" + art(1) + " | " + display(1) +
+                              " | 无法连接服务器：refused",
+                          "完成入口：官网 | 命中 1 条 | 读栏目页 1 页 | "
+                          "打开文章 1 篇 | 早于截止日期未打开 1 条 | 非文章页 0 页"));
 }
 
 TEST_F(CrawlerScriptCountsTest, AStopDuringTheArticleFetchMakesNoCall) {
   std::stop_source stop;
   env.engine.set_stop_token(stop.get_token());
-  env.fetcher.pages[START] = list_page({{art(1), "本月发布且只由脚本显示浏览量"}});
+  env.fetcher.pages[START] = school_list("本月发布且只由脚本显示浏览量");
   env.fetcher.pages[art(1)] = article("本月发布且只由脚本显示浏览量", "2025-06-20", 1);
   env.fetcher.on_request = [&](const std::string& url) {
     if (url == art(1)) stop.request_stop();
@@ -119,13 +134,14 @@ TEST_F(CrawlerScriptCountsTest, AStopDuringTheArticleFetchMakesNoCall) {
 
   EXPECT_THAT(env.fetcher.sent, IsEmpty());
   ASSERT_EQ(result.records.size(), 1u);
+  EXPECT_EQ(result.records[0].article_url, art(1));
   EXPECT_EQ(result.records[0].view_count, "");
 }
 
 TEST_F(CrawlerScriptCountsTest, EachArticleIsAskedOncePerRun) {
   // Two entries of the same site: the article is read twice in a run, its count asked once.
   env.engine.set_clock([] { return at(2025, 7, 1, 10); });
-  env.fetcher.pages[START] = list_page({{art(1), "两个栏目都发布的同一篇文章"}});
+  env.fetcher.pages[START] = school_list("两个栏目都发布的同一篇文章");
   env.fetcher.pages[art(1)] = article("两个栏目都发布的同一篇文章", "2025-06-20", 1);
   env.fetcher.replies[display(1)] = {200, "text/html", "5"};
   const InputEntry entry{"学校A", {START}};

@@ -35,7 +35,10 @@ class ResumePlanTest : public ::testing::Test {
     engine.set_clock([] { return at(2025, 7, 1, 10); });
     for (const auto& [site, school] : {std::pair{A, "甲校"}, std::pair{B, "乙校"}}) {
       const std::string title = std::string(school) + "举行第一场讲座";
-      fetcher.pages[site] = list_page({{site + "info/1.htm", title}});
+      // The site's list: this month's lecture, and last term's entry, which is never opened.
+      fetcher.pages[site] = list_page({{site + "info/1.htm", title, date_beside("2025-06-20")},
+                                       {site + "info/0.htm", std::string(school) + "上学期开学典礼",
+                                        date_beside("2025-02-20")}});
       fetcher.pages[site + "info/1.htm"] = article_page(title, "2025-06-20");
     }
   }

@@ -67,17 +67,18 @@ TEST(RunProgress, SitesAtOnceCountOnlyEntriesWhoseSourcesAreAllOver) {
   const SourceDefinition slow = site("slow.edu.cn"), quick = site("quick.edu.cn");
   play({
       {RunStarted{2, {}}, {}},
-      {SourceProgress{1, 2, "学校甲", slow, first, 1, 0, false}, Expected{0, {first}, 0}},
-      {SourceProgress{2, 2, "学校乙", quick, second, 1, 0, false}, Expected{0, {first, second}, 0}},
-      {SourceProgress{2, 2, "学校乙", quick, second, 2, 3, true}, Expected{0, {first}, 0}},
+      {SourceProgress{1, 2, "学校甲", slow, first, 1, 0, 0, 0, false}, Expected{0, {first}, 0}},
+      {SourceProgress{2, 2, "学校乙", quick, second, 1, 0, 0, 0, false},
+       Expected{0, {first, second}, 0}},
+      {SourceProgress{2, 2, "学校乙", quick, second, 2, 3, 1, 0, true}, Expected{0, {first}, 0}},
       {EntryStarted{2, 2, "学校乙"}, {}},
       {EntrySettled{2, {quick}}, {}},
       {SourceLocked{quick, second}, Expected{1, {first}, 0}},
       {PageScanned{"https://quick.edu.cn/", second}, {}},
       {SourceFinished{"官网", 1, second}, Expected{1, {first}, 0}},
       {RowMade{{}, second, 0}, Expected{1, {first}, 1}},
-      {SourceProgress{1, 2, "学校甲", slow, first, 4, 7, false}, Expected{1, {first}, 1}},
-      {SourceProgress{1, 2, "学校甲", slow, first, 4, 8, true}, Expected{1, {}, 1}},
+      {SourceProgress{1, 2, "学校甲", slow, first, 4, 7, 2, 1, false}, Expected{1, {first}, 1}},
+      {SourceProgress{1, 2, "学校甲", slow, first, 4, 8, 2, 1, true}, Expected{1, {}, 1}},
       {EntryStarted{1, 2, "学校甲"}, {}},
       {EntrySettled{1, {slow}}, Expected{2, {}, 1}},
       {SourceLocked{slow, first}, Expected{2, {}, 1}},
@@ -89,7 +90,7 @@ TEST(RunProgress, ALiveSourceShowsTheCountsOfItsLatestProgress) {
   ProgressTracker tracker;
   const SourceKey key{1, 1};
   tracker.update(RunStarted{1, {}});
-  tracker.update(SourceProgress{1, 1, "学校甲", site("a.edu.cn"), key, 3, 5, false});
+  tracker.update(SourceProgress{1, 1, "学校甲", site("a.edu.cn"), key, 3, 5, 0, 0, false});
   ASSERT_EQ(tracker.progress().sources.size(), 1u);
   const SourceInFlight& shown = tracker.progress().sources.front();
   EXPECT_EQ(shown.pages, 3u);

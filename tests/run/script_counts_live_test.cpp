@@ -23,8 +23,8 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-// A cut-off before every saved page.
-const LocalDateTime LONG_AGO = at(2000, 1, 1);
+// A cut-off before every saved page (the oldest is of 2014).
+const LocalDateTime LONG_AGO = at(2010, 1, 1);
 
 struct RecordingObserver : RunObserver {
   void notify(const RunNotice& notice) override {
@@ -73,10 +73,11 @@ const RealArticle REAL_ARTICLES[] = {
     {"rsc.henu.edu.cn-info-1041-3270.html", "rsc.henu.edu.cn", "/info/1041/3270.htm"},
 };
 
-// The human reading of a saved page: its title and its count ("script" where the saved copy
-// holds only the script call, "none" where the page shows no count).
+// The human reading of a saved page: its title, its publication date and its count ("script"
+// where the saved copy holds only the script call, "none" where the page shows no count).
 struct HumanReading {
   std::string title;
+  std::string date;
   std::string views;
 };
 
@@ -88,7 +89,7 @@ std::map<std::string, HumanReading> manifest_readings() {
     std::istringstream row(line);
     for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
     if (cells.size() >= 8 && cells[0].starts_with("articles/")) {
-      out[cells[0].substr(9)] = {cells[5], cells[7]};
+      out[cells[0].substr(9)] = {cells[5], cells[6], cells[7]};
     }
   }
   return out;
@@ -103,6 +104,17 @@ std::string article_id(const std::string& path) {
 
 bool is_number(const std::string& text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// An entry at the foot of a site's list, published before every saved page and before the
+// crawls' cut-off: never opened.
+const Link OLDEST_ENTRY{"/info/1000/1.htm", "关于启用学校新网站的通知", date_beside("2009-12-31")};
+
+// A site's list of the articles, each with its publication date beside it as its list shows it,
+// over the oldest entry.
+std::string dated_list(std::vector<Link> links) {
+  links.push_back(OLDEST_ENTRY);
+  return list_page(links);
 }
 
 // A loopback web of many hosts, the count endpoints on every one, and an engine fetching through
@@ -195,7 +207,7 @@ TEST_F(ScriptCountWeb, LiveFormsOfTheRealPagesGetTheCountsABrowserShows) {
       endpoints.set_count(article.host, id, count);
     }
     serve(article.host, article.path, live);
-    lists[article.host].emplace_back(article.path, reading.title);
+    lists[article.host].emplace_back(article.path, reading.title, date_beside(reading.date));
     expected[base(article.host) + article.path] = count;
     mapped_hosts.push_back(article.host);
   }
@@ -203,7 +215,7 @@ TEST_F(ScriptCountWeb, LiveFormsOfTheRealPagesGetTheCountsABrowserShows) {
 
   std::map<std::string, std::string> read;
   for (const auto& [host, links] : lists) {
-    serve(host, "/", list_page(links));
+    serve(host, "/", dated_list(links));
     for (const ArticleRecord& record : crawl(host)) read[record.article_url] = record.view_count;
   }
 
@@ -295,7 +307,8 @@ TEST_F(ScriptCountWeb, SwitchedOffTheRunMakesNoCallAndLeavesTheCountEmpty) {
   serve(host, "/info/1002/12069.htm",
         live_form(read_test_file("page/real/articles/www.hcdd.cq.cn-info-1002-12069.html")));
   serve(host, "/",
-        list_page({{"/info/1002/12069.htm", "【在行动】学校疫情防控工作视频会议要点速览"}}));
+        dated_list({{"/info/1002/12069.htm", "【在行动】学校疫情防控工作视频会议要点速览",
+                     date_beside("2020-02-06")}}));
   endpoints.set_count(host, "12069", "4321");
   RunSettings off;
   off.script_counts = false;
@@ -324,7 +337,19 @@ std::string visit_count_span(const std::string& url) {
   return "<span class=\"WP_VisitCount\" url=\"" + url + "\"></span>";
 }
 
-TEST_F(ScriptCountWeb, OddRepliesLeaveTheCountEmptyLogOneLineAndTheRunGoesOn) {
+// A display call that gives no count: the article, the call its page makes (`elsewhere` is a
+// display address on another site) and the problem its log line names.
+struct OddReply {
+  const char* name;
+  const char* title;
+  std::string (*call)(const std::string& elsewhere);
+  const char* problem;
+};
+
+class ScriptCountOddReplyTest : public ScriptCountWeb,
+                                public ::testing::WithParamInterface<OddReply> {};
+
+TEST_P(ScriptCountOddReplyTest, LeavesTheCountEmptyLogsOneLineAndTheCrawlGoesOn) {
   const std::string host = "faults.test.edu.cn";
   const std::string other = "counter.other.edu.cn";
   mapped_hosts = {host, other};
@@ -338,55 +363,113 @@ TEST_F(ScriptCountWeb, OddRepliesLeaveTheCountEmptyLogOneLineAndTheRunGoesOn) {
   const std::string elsewhere = base(other) + "/_visitcountdisplay?siteId=1&type=3&articleId=21";
   endpoints.set_redirect_target(elsewhere);
   endpoints.set_count(host, "1001", "345");
-
-  struct Case {
-    std::string title;
-    std::string call;
-    std::string problem;  // "" for the one that gives its count
-  };
-  const Case cases[] = {
-      {"显示接口回复四百零四的文章", single_call("404"), "接口回复 HTTP 状态码 404"},
-      {"显示接口迟迟不回复的文章", single_call("408"), "等待数据超时（超过 1 秒）"},
-      {"显示接口回复网页的文章", single_call("500"), "回复不是数字：<html><head><title>系统维护"},
-      {"显示接口在别的站点的文章", visit_count_span(elsewhere), "显示接口不在文章所在站点，不请求"},
-      {"显示接口重定向到别处的文章",
-       visit_count_span("/_visitcountdisplay?siteId=1&type=3&articleId=302"),
-       "接口要求重定向（HTTP 状态码 302），不跟随"},
-      {"计数接口冒充显示接口的文章", visit_count_span("/_visitcount?siteId=1&type=3&articleId=22"),
-       "不是浏览量显示接口，拒绝请求（计数接口会增加访问量）"},
-      {"显示接口正常回复的文章", single_call("1001"), ""},
-  };
-  std::vector<Link> links;
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    const std::string path = "/info/1/" + std::to_string(i + 1) + ".htm";
-    serve(host, path, article_with(cases[i].title, cases[i].call));
-    links.emplace_back(path, cases[i].title);
-  }
-  serve(host, "/", list_page(links));
+  // The odd one first, then an article whose call answers.
+  const std::string title = GetParam().title;
+  serve(host, "/info/1/1.htm", article_with(title, GetParam().call(elsewhere)));
+  serve(host, "/info/1/2.htm", article_with("显示接口正常回复的文章", single_call("1001")));
+  serve(host, "/",
+        dated_list({{"/info/1/1.htm", title, date_beside("2025-06-20")},
+                    {"/info/1/2.htm", "显示接口正常回复的文章", date_beside("2025-06-20")}}));
 
   const std::vector<ArticleRecord> records = crawl(host);
 
-  ASSERT_EQ(records.size(), std::size(cases));
+  ASSERT_EQ(records.size(), 2u);
   std::vector<std::string> failures;
   for (const std::string& line : observer.lines) {
     if (line.starts_with("脚本浏览量读取失败：")) failures.push_back(line);
   }
-  ASSERT_EQ(failures.size(), std::size(cases) - 1);
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    const std::string address = base(host) + "/info/1/" + std::to_string(i + 1) + ".htm";
-    EXPECT_EQ(records[i].article_url, address);
-    if (cases[i].problem.empty()) {
-      EXPECT_EQ(records[i].view_count, "345");
-      EXPECT_EQ(records[i].view_text_raw, "浏览次数：345");
-      EXPECT_EQ(records[i].status, "已抓到");
-      continue;
-    }
-    EXPECT_EQ(records[i].view_count, "") << cases[i].title;
-    EXPECT_TRUE(failures[i].starts_with("脚本浏览量读取失败：" + address + " | ")) << failures[i];
-    EXPECT_THAT(failures[i], HasSubstr(" | " + cases[i].problem)) << cases[i].title;
-  }
+  ASSERT_EQ(failures.size(), 1u) << ::testing::PrintToString(observer.lines);
+  const std::string odd = base(host) + "/info/1/1.htm";
+  EXPECT_TRUE(failures[0].starts_with("脚本浏览量读取失败：" + odd + " | ")) << failures[0];
+  EXPECT_THAT(failures[0], HasSubstr(std::string(" | ") + GetParam().problem));
+  EXPECT_EQ(records[0].article_url, odd);
+  EXPECT_EQ(records[0].article_title, title);
+  EXPECT_EQ(records[0].view_count, "");
+  EXPECT_EQ(records[1].article_url, base(host) + "/info/1/2.htm");
+  EXPECT_EQ(records[1].view_count, "345");
+  EXPECT_EQ(records[1].view_text_raw, "浏览次数：345");
+  EXPECT_EQ(records[1].status, "已抓到");
   EXPECT_EQ(requests_to(other), 0);  // neither asked directly nor through the redirect
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ScriptCountOddReplyTest,
+    ::testing::Values(
+        OddReply{"NotFound", "显示接口回复四百零四的文章",
+                 [](const std::string&) { return single_call("404"); }, "接口回复 HTTP 状态码 404"},
+        OddReply{"Stalled", "显示接口迟迟不回复的文章",
+                 [](const std::string&) { return single_call("408"); },
+                 "等待数据超时（超过 1 秒）"},
+        OddReply{"AWebPage", "显示接口回复网页的文章",
+                 [](const std::string&) { return single_call("500"); },
+                 "回复不是数字：<html><head><title>系统维护"},
+        OddReply{"OnAnotherSite", "显示接口在别的站点的文章",
+                 [](const std::string& elsewhere) { return visit_count_span(elsewhere); },
+                 "显示接口不在文章所在站点，不请求"},
+        OddReply{"RedirectedAway", "显示接口重定向到别处的文章",
+                 [](const std::string&) {
+                   return visit_count_span("/_visitcountdisplay?siteId=1&type=3&articleId=302");
+                 },
+                 "接口要求重定向（HTTP 状态码 302），不跟随"},
+        OddReply{"ACountingCall", "计数接口冒充显示接口的文章",
+                 [](const std::string&) {
+                   return visit_count_span("/_visitcount?siteId=1&type=3&articleId=22");
+                 },
+                 "不是浏览量显示接口，拒绝请求（计数接口会增加访问量）"}),
+    [](const ::testing::TestParamInfo<OddReply>& param_info) {
+      return std::string(param_info.param.name);
+    });
+
+// A site whose display calls fail three times in a row: the default crawl asks it nothing more
+// (the next call would fail alike) and keeps the articles without a count; a call that answers
+// starts the row anew. The fixed rules' crawl asks for every article.
+class ScriptCountGiveUpTest : public ScriptCountWeb, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ScriptCountGiveUpTest, ASiteWhoseCallsFailThreeTimesInARowIsNotAskedAgain) {
+  const std::string host = "failing.test.edu.cn";
+  mapped_hosts = {host};
+  // Articles 1, 2, 4, 5 and 6 get a 404 from the display endpoint, 3 and 7 their counts.
+  const std::vector<std::string> ids = {"4041", "4042", "1003", "4044", "4045", "4046", "1007"};
+  std::vector<Link> links;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    if (ids[i].starts_with("404")) {
+      endpoints.set_fault(ids[i], CountEndpoints::Fault::not_found);
+    } else {
+      endpoints.set_count(host, ids[i], "5" + ids[i]);
+    }
+    const std::string path = "/info/2/" + ids[i] + ".htm";
+    const std::string title = "关于第" + std::to_string(i + 1) + "项工作安排的通知";
+    serve(host, path, article_with(title, single_call(ids[i])));
+    links.emplace_back(path, title, date_beside("2025-06-20"));
+  }
+  serve(host, "/", dated_list(links));
+  RunSettings settings;
+  settings.exact_rules = GetParam();
+
+  const std::vector<ArticleRecord> records = crawl(host, settings);
+
+  ASSERT_EQ(records.size(), ids.size());
+  std::vector<std::string> counts;
+  for (const ArticleRecord& record : records) counts.push_back(record.view_count);
+  size_t failures = 0;
+  for (const std::string& line : observer.lines) {
+    failures += line.starts_with("脚本浏览量读取失败：");
+  }
+  EXPECT_EQ(failures, 5u);
+  if (GetParam()) {
+    EXPECT_THAT(counts, ::testing::ElementsAre("", "", "51003", "", "", "", "51007"));
+    EXPECT_EQ(endpoints.display_requests(), 7);
+  } else {
+    // The seventh is not asked: the three before it failed.
+    EXPECT_THAT(counts, ::testing::ElementsAre("", "", "51003", "", "", "", ""));
+    EXPECT_EQ(endpoints.display_requests(), 6);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Crawls, ScriptCountGiveUpTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param_info) {
+                           return std::string(param_info.param ? "ExactRules" : "Default");
+                         });
 
 TEST_F(ScriptCountWeb, ABatchReplyServesEveryArticleItNamesOnce) {
   const std::string host = "batch.test.edu.cn";

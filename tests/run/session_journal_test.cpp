@@ -35,7 +35,8 @@ class SessionJournalTest : public ::testing::Test {
       std::vector<Link> links;
       for (int n = 1; n <= 3; ++n) {
         const std::string title = site.substr(12, 1) + "校第" + std::to_string(n) + "篇通知";
-        links.emplace_back(site + "info/" + std::to_string(n) + ".htm", title);
+        links.emplace_back(site + "info/" + std::to_string(n) + ".htm", title,
+                           date_beside("2025-06-2" + std::to_string(n)));
         fetcher.pages[site + "info/" + std::to_string(n) + ".htm"] =
             article_page(title, "2025-06-2" + std::to_string(n));
       }

@@ -23,9 +23,10 @@ class StopRequestTest : public ::testing::Test {
   void SetUp() override {
     env.engine.set_clock([] { return at(2025, 7, 1, 10); });
     env.engine.set_stop_token(stop.get_token());
-    env.fetcher.pages[A] = list_page({{A + "info/1.htm", "学校A第一篇"},
-                                      {A + "info/2.htm", "学校A第二篇"},
-                                      {A + "info/3.htm", "学校A第三篇"}});
+    env.fetcher.pages[A] =
+        list_page({{A + "info/1.htm", "学校A第一篇", date_beside("2025-06-20")},
+                   {A + "info/2.htm", "学校A第二篇", date_beside("2025-06-20")},
+                   {A + "info/3.htm", "学校A第三篇", date_beside("2025-06-20")}});
     for (int n = 1; n <= 3; ++n) {
       env.fetcher.pages[A + "info/" + std::to_string(n) + ".htm"] =
           article_page(std::string("学校A第") +

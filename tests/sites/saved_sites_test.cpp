@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -251,6 +253,25 @@ TEST_P(SavedSiteTest, CrawlMeetsItsFloors) {
 
 // The fixed page rules keep the old crawl on purpose: it is held to no floor, only to finish
 // with rows and to stay as polite.
+// The lines of a text that begin with `prefix`, or all of them; a log line's time of day left out.
+std::vector<std::string> lines_of(const std::string& text, bool rows_only) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (rows_only && !line.starts_with("{")) continue;
+    if (!rows_only && line.size() > 11 && line[0] == '[' && line[9] == ']') line.erase(0, 11);
+    out.push_back(line);
+  }
+  return out;
+}
+
+std::string golden(const std::string& name) {
+  std::ifstream in(std::filesystem::path(QUORVANE_TEST_DATA) / "sites" / "exact-rules" / name);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The fixed rules' crawl stays what it was: the same rows and the same log, line for line, as
+// the fixed rules gave before the default crawl was rewritten (tests/data/sites/exact-rules).
 TEST_P(SavedSiteTest, ExactRulesCrawlFinishesOnItsHost) {
   const SavedSite& site = site_named(GetParam());
   const SiteCrawl crawl = crawl_saved_site(site, {"--exact-rules"});
@@ -258,6 +279,11 @@ TEST_P(SavedSiteTest, ExactRulesCrawlFinishesOnItsHost) {
   EXPECT_EQ(crawl.result.exit_code, 0) << crawl.result.err;
   EXPECT_FALSE(crawl.score.rows.empty()) << crawl.result.err;
   expect_polite(site, crawl);
+  const std::string rows = golden(site.host + ".rows.jsonl");
+  const std::string log = golden(site.host + ".log");
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(lines_of(crawl.result.out, true), lines_of(rows, true));
+  EXPECT_EQ(lines_of(crawl.result.err, false), lines_of(log, false));
 }
 
 // A test's name from its site's host: "www_tztvu_com_cn".

@@ -1,4 +1,5 @@
-// Small HTML pages for crawl tests: list pages of links and article pages.
+// Small HTML pages for crawl tests: list pages of links (with the dates school lists show beside
+// their entries, when given) and article pages.
 #pragma once
 
 #include <string>
@@ -14,6 +15,11 @@ struct Link {
   std::string text;
   std::string after;  // text beside the link in its list item, e.g. a date
 };
+
+// The date a school list shows beside an entry's title ("YYYY-MM-DD"), for `Link::after`.
+inline std::string date_beside(const std::string& date) {
+  return "<span class=\"date\">" + date + "</span>";
+}
 
 // A page whose body holds each link in its own list item.
 inline std::string list_page(const std::vector<Link>& links) {
