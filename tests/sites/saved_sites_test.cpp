@@ -41,15 +41,15 @@ struct Floors {
 const Floors FLOORS = {
     .sites =
         {
-            {"www.tztvu.com.cn", {.precision = 0.20, .recall = 0.40}},
-            {"www.puchengedu.com", {.precision = 0.20, .recall = 0.40}},
-            {"www.wgxy.org.cn", {.precision = 0.20, .recall = 0.40}},
-            {"cs.fudan.edu.cn", {.precision = 0.20, .recall = 0.40}},
-            {"www.lgedu.net", {.precision = 0.20, .recall = 0.40}},
+            {"www.tztvu.com.cn", {.precision = 0.95, .recall = 0.76}},
+            {"www.puchengedu.com", {.precision = 0.95, .recall = 0.53}},
+            {"www.wgxy.org.cn", {.precision = 0.95, .recall = 0.54}},
+            {"cs.fudan.edu.cn", {.precision = 0.95, .recall = 0.56}},
+            {"www.lgedu.net", {.precision = 0.95, .recall = 0.62}},
         },
-    .mean_precision = 0.22,
-    .mean_recall = 0.44,
-    .max_requests_per_found = 9.0,
+    .mean_precision = 0.97,
+    .mean_recall = 0.62,
+    .max_requests_per_found = 2.5,
 };
 
 // Endpoints that add a visit to an article's count: a reading tool must never call one, or each
