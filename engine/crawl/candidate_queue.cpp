@@ -12,6 +12,7 @@ namespace {
 // Undated entries of one list opened one after another that turn out older than the cut-off
 // before the rest of that list is left unopened.
 constexpr size_t OLD_IN_A_ROW = 2;
+constexpr size_t FAILED_IN_A_ROW = 3;
 
 bool proves_age(ListDate kind) {
   return kind == ListDate::shown || kind == ListDate::inferred || kind == ListDate::address;
@@ -70,6 +71,7 @@ std::optional<Candidate> CandidateQueue::take() {
       ++skipped_old_;
       continue;
     }
+    if (!next.group.empty() && groups_[next.group].dead) continue;
     if (next.date.empty() && !next.group.empty() && groups_[next.group].closed) {
       ++skipped_old_;
       continue;
@@ -88,7 +90,14 @@ std::optional<Candidate> CandidateQueue::take_address(const std::string& address
   return taken;
 }
 
+void CandidateQueue::failed(const Candidate& candidate) {
+  if (candidate.group.empty()) return;
+  GroupState& group = groups_[candidate.group];
+  if (++group.failed_in_a_row >= FAILED_IN_A_ROW) group.dead = true;
+}
+
 void CandidateQueue::opened(const Candidate& candidate, bool was_older) {
+  if (!candidate.group.empty()) groups_[candidate.group].failed_in_a_row = 0;
   // Undated entries learn from their neighbours in the list.
   if (candidate.group.empty() || !candidate.date.empty()) return;
   GroupState& group = groups_[candidate.group];

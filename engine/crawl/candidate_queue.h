@@ -44,6 +44,9 @@ class CandidateQueue {
   std::optional<Candidate> take_address(const std::string& address);
   // What the opened candidate turned out to be: older than the cut-off or not.
   void opened(const Candidate& candidate, bool older);
+  // The candidate could not be fetched. A list whose entries fail three times in a row leads
+  // to pages that are gone: the rest of it is not asked for.
+  void failed(const Candidate& candidate);
   // The day that places a month and day shown alone in their year (see date_in_year_of): the
   // queue reads such entries' dates anew against it, as the crawl learns the site's dates.
   void set_year_anchor(std::string anchor) { year_anchor_ = std::move(anchor); }
@@ -67,7 +70,9 @@ class CandidateQueue {
   std::unordered_set<std::string> titles_;
   struct GroupState {
     size_t old_in_a_row = 0;
-    bool closed = false;
+    bool closed = false;  // undated entries older than the cut-off: the rest is too
+    size_t failed_in_a_row = 0;
+    bool dead = false;  // its links lead to pages that are gone
   };
   std::unordered_map<std::string, GroupState> groups_;
   size_t skipped_old_ = 0;

@@ -255,6 +255,7 @@ class SiteCrawl {
     } catch (const std::exception& failure) {
       c_.observer.notify(ArticleFailed{candidate.address, failure.what(), c_.key});
       opened_[candidate.address] = Freshness::unknown;
+      candidates_.failed(candidate);
       return;
     }
     c_.observer.notify(ArticleRead{candidate.address, c_.key});

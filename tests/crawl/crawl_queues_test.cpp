@@ -71,6 +71,25 @@ TEST(CandidateQueue, TwoOldUndatedEntriesInARowCloseTheirList) {
   EXPECT_EQ(queue.skipped_old(), 2u);
 }
 
+TEST(CandidateQueue, AListWhoseLinksFailThreeTimesInARowIsLeft) {
+  CandidateQueue queue("2025-06-01");
+  for (int i = 1; i <= 8; ++i) {
+    queue.offer(dated("gone" + std::to_string(i), "2025-06-" + std::to_string(20 - i)));
+  }
+  queue.offer({"elsewhere", "", "2025-06-02", ListDate::shown, "another list", 0});
+  // A page that answers in between starts the count again.
+  for (bool fails : {true, true, false, true, true, true}) {
+    const std::optional<Candidate> next = queue.take();
+    ASSERT_TRUE(next);
+    if (fails) {
+      queue.failed(*next);
+    } else {
+      queue.opened(*next, false);
+    }
+  }
+  EXPECT_THAT(drain(queue), ElementsAre("elsewhere"));
+}
+
 TEST(CandidateQueue, MonthAndDayAreReadAgainAsTheSitesYearIsLearnt) {
   CandidateQueue queue("2020-12-25");
   queue.set_year_anchor("2026-12-16");  // nothing learnt yet: today

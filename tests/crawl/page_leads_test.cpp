@@ -65,7 +65,7 @@ TEST(PageLeads, TheNextPageOnlyWhileTheListIsRecentToItsEnd) {
 TEST(PageLeads, ColumnsByTheirNames) {
   const PageLeads found = leads(
       "<div class=nav><a href=/xwzx.htm>新闻中心</a><a href=/xxjj.htm>学校简介</a>"
-      "<a href=/xzxx.htm>校长信箱</a><a href=/jwc.htm>教务处</a><a href=/ysg.htm>艺术馆</a>"
+      "<a href=/xzxx.htm>校长信箱</a><a href=/jwc.htm>教务处</a><a href=/ysg.htm>书法园地</a>"
       "<a href=/system/login.jsp>统一认证</a><a href=/search.htm>站内检索</a></div>");
   ASSERT_NE(column(found, "xwzx.htm"), nullptr);
   ASSERT_NE(column(found, "jwc.htm"), nullptr);
