@@ -37,8 +37,8 @@ constexpr std::array<std::string_view, 54> SITE_PAGE_WORDS = {
 
 // Endings of the names of departments, colleges, offices and branch schools.
 constexpr std::array<std::string_view, 17> UNIT_ENDINGS = {
-    "学院", "中心", "处", "科", "部", "系", "室", "所", "馆", "校区", "分校", "电大", "开大",
-    "机构", "学校", "工会", "团委"};
+    "学院", "中心", "处",   "科",   "部",   "系",   "室",   "所",  "馆",
+    "校区", "分校", "电大", "开大", "机构", "学校", "工会", "团委"};
 
 }  // namespace
 

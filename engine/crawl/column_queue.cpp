@@ -11,6 +11,7 @@ namespace {
 
 // How much one sibling's yield moves a waiting column.
 constexpr int FORM_STEP = 12;
+constexpr int BLOCK_MISS_STEP = 15;
 // The least a column chosen otherwise than by its name must promise to take a turn from one.
 constexpr int EXPLORE_FLOOR = 20;
 
@@ -71,13 +72,23 @@ void ColumnQueue::offer(ColumnLead lead) {
 }
 
 void ColumnQueue::learn(const ColumnLead& lead, bool productive) {
-  if (productive) ++form_yield_[column_form(lead.address)];
+  // Only a numbered form tells siblings apart from the rest of the site: "/index7.html" beside
+  // "/index8.html", not any page of one folder.
+  const std::string form = column_form(lead.address);
+  if (productive && form.find('#') != std::string::npos) ++form_yield_[form];
+  if (lead.from_block && !productive) ++block_misses_[lead.origin];
 }
 
 int ColumnQueue::value_of(const ColumnLead& lead) const {
-  // Dates speak for a column themselves; a name or a place in a menu is what siblings inform.
-  if (lead.from_dates || lead.next_page || lead.value <= 0) return lead.value;
+  if (lead.next_page || lead.value <= 0) return lead.value;
   int value = lead.value;
+  if (lead.from_block) {
+    if (const auto misses = block_misses_.find(lead.origin); misses != block_misses_.end()) {
+      value -= BLOCK_MISS_STEP * std::min(misses->second, 2);
+    }
+  }
+  // Dates speak for a column themselves; a name or a place in a menu is what siblings inform.
+  if (lead.from_dates) return value;
   if (const auto form = form_yield_.find(column_form(lead.address)); form != form_yield_.end()) {
     value += FORM_STEP * std::clamp(form->second, -2, 3);
   }

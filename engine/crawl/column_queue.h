@@ -35,6 +35,9 @@ struct ColumnLead {
   // person opens the newest one to see whether the column is still written in.
   std::vector<std::string> probes;
   LeadBasis basis = LeadBasis::other;
+  // The 更多 of a block of `origin` (the page it was offered on).
+  bool from_block = false;
+  std::string origin;
 };
 
 class ColumnQueue {
@@ -58,6 +61,9 @@ class ColumnQueue {
   std::unordered_set<std::string> read_;
   std::vector<std::string> covered_;
   std::unordered_map<std::string, int> form_yield_;  // by address form: productive minus not
+  // By origin page: how often its blocks led to a page with nothing new. A home page whose
+  // blocks show every recent entry of their columns makes its other 更多 links worth less.
+  std::unordered_map<std::string, int> block_misses_;
   int value_of(const ColumnLead& lead) const;
   bool last_was_named_ = false;
   size_t offered_ = 0;

@@ -215,8 +215,11 @@ PageLeads leads_of(const PageOutline& outline, const LeadContext& context) {
     if (entry.date_kind == EntryDate::shown || entry.date_kind == EntryDate::address) {
       label_ages[link.address].add(older(entry.date));
     }
+    // Only the labels of articles say which columns they come from.
+    const std::string& labelled = outline.links[entry.link].address;
+    if (undated_non_articles.contains(labelled)) continue;
     std::vector<std::string>& first = labelled_first[link.address];
-    if (first.size() < PROBES) first.push_back(outline.links[entry.link].address);
+    if (first.size() < PROBES) first.push_back(labelled);
   }
 
   // The page's own list: its largest block outside the menus.
@@ -245,7 +248,9 @@ PageLeads leads_of(const PageOutline& outline, const LeadContext& context) {
          true,
          "",
          {},
-         LeadBasis::dates});
+         LeadBasis::dates,
+         false,
+         context.page_address});
   }
 
   for (const OutlineLink& link : outline.links) {
@@ -302,6 +307,8 @@ PageLeads leads_of(const PageOutline& outline, const LeadContext& context) {
       case LinkRole::tag: {
         const auto found = label_ages.find(link.address);
         if (found == label_ages.end()) {
+          // Labels over links that are no articles are a list of links like any other.
+          if (!labelled_first.contains(link.address)) continue;
           value = UNDATED_BLOCK;
           probes = labelled_first[link.address];
         } else {
@@ -344,8 +351,9 @@ PageLeads leads_of(const PageOutline& outline, const LeadContext& context) {
     // A page that dates prove empty is offered too, so that no name can bring it back.
     if (value > 0 || from_dates) {
       if (from_dates) basis = LeadBasis::dates;
-      out.columns.push_back(
-          {link.address, link.text, value, 0, false, from_dates, "", std::move(probes), basis});
+      const bool from_block = link.role == LinkRole::more;
+      out.columns.push_back({link.address, link.text, value, 0, false, from_dates, "",
+                             std::move(probes), basis, from_block, context.page_address});
     }
   }
   return out;

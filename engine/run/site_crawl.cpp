@@ -99,9 +99,7 @@ class SiteCrawl {
   }
 
   // Every page asked for counts against the budget, a failed one too.
-  bool pages_left() const {
-    return static_cast<long long>(pages_asked_) < c_.settings.max_pages;
-  }
+  bool pages_left() const { return static_cast<long long>(pages_asked_) < c_.settings.max_pages; }
 
   // A column page, or nothing when it could not be fetched. Only the fetch is guarded: a
   // failure of whoever hears the notices ends the run.
@@ -350,7 +348,8 @@ class SiteCrawl {
   std::string today_;
   std::string site_newest_;
   int count_failures_ = 0;
-  size_t pages_asked_ = 0;  // column pages fetched or failed  // display calls in a row that gave no count
+  size_t pages_asked_ =
+      0;  // column pages fetched or failed  // display calls in a row that gave no count
   CrawlFigures figures_;
   CrawlResult result_;
 };

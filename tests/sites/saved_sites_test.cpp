@@ -11,8 +11,8 @@
 #include <iostream>
 #include <iterator>
 #include <map>
-#include <sstream>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -45,11 +45,11 @@ const Floors FLOORS = {
             {"www.puchengedu.com", {.precision = 0.95, .recall = 0.53}},
             {"www.wgxy.org.cn", {.precision = 0.95, .recall = 0.54}},
             {"cs.fudan.edu.cn", {.precision = 0.95, .recall = 0.56}},
-            {"www.lgedu.net", {.precision = 0.95, .recall = 0.62}},
+            {"www.lgedu.net", {.precision = 0.95, .recall = 0.85}},
         },
     .mean_precision = 0.97,
-    .mean_recall = 0.62,
-    .max_requests_per_found = 2.5,
+    .mean_recall = 0.66,
+    .max_requests_per_found = 2.2,
 };
 
 // Endpoints that add a visit to an article's count: a reading tool must never call one, or each
