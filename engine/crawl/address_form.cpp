@@ -78,24 +78,4 @@ std::string column_form(std::string_view address) {
   return out;
 }
 
-long long address_number(std::string_view address) {
-  const std::string_view target = path_and_query(address);
-  long long last = -1;
-  for (size_t i = 0; i < target.size();) {
-    if (!is_digit(target[i])) {
-      ++i;
-      continue;
-    }
-    long long value = 0;
-    size_t digits = 0;
-    while (i < target.size() && is_digit(target[i])) {
-      if (digits < 17) value = value * 10 + (target[i] - '0');
-      ++digits;
-      ++i;
-    }
-    last = value;
-  }
-  return last;
-}
-
 }  // namespace quorvane

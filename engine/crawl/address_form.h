@@ -15,8 +15,4 @@ std::string address_form(std::string_view address);
 // that columns at one depth of a site's tree, or its departments' sites, share a form.
 std::string column_form(std::string_view address);
 
-// The last number written in an address's path or query, which most systems count up as they
-// add articles; -1 when there is none.
-long long address_number(std::string_view address);
-
 }  // namespace quorvane

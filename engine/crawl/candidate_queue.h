@@ -57,7 +57,6 @@ class CandidateQueue {
   const std::string& first_recent() const { return first_recent_day_; }
   bool is_known(const std::string& address) const { return known_.contains(address); }
   size_t skipped_old() const { return skipped_old_; }
-  size_t waiting() const { return waiting_.size(); }
 
  private:
   std::string resolved(const Candidate& candidate) const;

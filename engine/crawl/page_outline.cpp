@@ -12,6 +12,7 @@
 #include "engine/core/text_helpers.h"
 #include "engine/core/unicode_text.h"
 #include "engine/crawl/entry_date.h"
+#include "engine/crawl/entry_dating.h"
 #include "engine/crawl/next_page.h"
 #include "engine/page/gumbo_nodes.h"
 #include "engine/page/page_links.h"
@@ -28,8 +29,6 @@ namespace {
 constexpr size_t TITLE_LINK_CHARS = 5;
 // An entry is a small part of a page: a title, a date, maybe a summary.
 constexpr size_t ENTRY_CHARS = 1200;
-// Pieces of an entry read for its date.
-constexpr size_t ENTRY_PIECES = 24;
 
 size_t visible_chars(std::string_view text) {
   size_t count = 0;
@@ -231,103 +230,6 @@ class Walker {
   std::unordered_map<std::string, int> ids_;
 };
 
-// The text pieces inside an element, in order, up to a bound.
-std::vector<std::string> pieces_of(const GumboNode* element) {
-  std::vector<std::string> out;
-  const GumboNode* cur = preorder_next(element, element);
-  while (cur != nullptr && out.size() < ENTRY_PIECES) {
-    if (is_element_node(cur) && hides_text(cur)) {
-      cur = preorder_skip(cur, element);
-      continue;
-    }
-    if (is_text_node(cur)) {
-      std::string piece = trim_space(cur->v.text.text);
-      if (!piece.empty()) out.push_back(std::move(piece));
-    }
-    cur = preorder_next(cur, element);
-  }
-  return out;
-}
-
-struct EntryReading {
-  std::string date;
-  std::optional<MonthDay> month_day;  // a month and day without a year
-  bool in_title = false;
-};
-
-// The ids of the elements inside an entry, for scripts that write into them.
-std::vector<std::string> ids_inside(const GumboNode* entry) {
-  std::vector<std::string> ids;
-  for (const GumboNode* cur = entry; cur != nullptr; cur = preorder_next(cur, entry)) {
-    if (!is_element_node(cur)) continue;
-    if (std::string id = attribute_of(cur, "id"); !id.empty()) ids.push_back(std::move(id));
-  }
-  return ids;
-}
-
-// The scripts that fill an entry in: those inside it, and those right after it that write into
-// one of its elements by id.
-std::vector<std::string> entry_scripts(const GumboNode* entry) {
-  std::vector<std::string> out;
-  for (const GumboNode* cur = preorder_next(entry, entry); cur != nullptr;
-       cur = preorder_next(cur, entry)) {
-    if (has_tag(cur, GUMBO_TAG_SCRIPT)) out.push_back(PageNode(cur).inner_data());
-  }
-  const GumboNode* parent = entry->parent;
-  const GumboVector* siblings = parent == nullptr ? nullptr : child_vector(parent);
-  if (siblings == nullptr) return out;
-  std::vector<std::string> ids;
-  for (size_t i = entry->index_within_parent + 1; i < siblings->length; ++i) {
-    const auto* next = static_cast<const GumboNode*>(siblings->data[i]);
-    if (is_text_node(next) && trim_space(next->v.text.text).empty()) continue;
-    if (!has_tag(next, GUMBO_TAG_SCRIPT)) break;
-    if (ids.empty()) ids = ids_inside(entry);
-    std::string script = PageNode(next).inner_data();
-    const bool writes_here = std::any_of(ids.begin(), ids.end(), [&](const std::string& id) {
-      return script.find("'" + id + "'") != std::string::npos ||
-             script.find("\"" + id + "\"") != std::string::npos;
-    });
-    if (writes_here) out.push_back(std::move(script));
-  }
-  return out;
-}
-
-// The one date that the entry's scripts write into it ("2021-04-14".substring(8)+"日"): the
-// date the page shows there, read without running a script.
-std::string date_in_entry_scripts(const GumboNode* entry) {
-  std::string found;
-  for (const std::string& script : entry_scripts(entry)) {
-    for (const DateMention& mention : dates_in(script)) {
-      if (!found.empty() && mention.date != found) return {};
-      found = mention.date;
-    }
-  }
-  return found;
-}
-
-EntryReading read_entry_date(const GumboNode* entry) {
-  const std::vector<std::string> pieces = pieces_of(entry);
-  for (const std::string& piece : pieces) {
-    if (std::string date = date_piece(piece); !date.empty()) return {date, std::nullopt, false};
-  }
-  if (std::string date = split_date(pieces); !date.empty()) return {date, std::nullopt, false};
-  if (std::string date = date_in_entry_scripts(entry); !date.empty()) {
-    return {date, std::nullopt, false};
-  }
-  for (const std::string& piece : pieces) {
-    if (auto month_day = month_day_piece(piece)) return {"", month_day, false};
-  }
-  for (const std::string& piece : pieces) {
-    if (std::string date = date_beside_title(piece); !date.empty()) {
-      return {date, std::nullopt, false};
-    }
-  }
-  for (const std::string& piece : pieces) {
-    if (std::string date = extract_date(piece); !date.empty()) return {date, std::nullopt, true};
-  }
-  return {};
-}
-
 bool is_ancestor(const GumboNode* ancestor, const GumboNode* node) {
   for (const GumboNode* up = node; up != nullptr; up = up->parent) {
     if (up == ancestor) return true;
@@ -401,7 +303,7 @@ PageOutline outline_page(const PageTree& page, const OutlineContext& context) {
   std::unordered_map<const GumboNode*, int> block_of_container;
   std::vector<const GumboNode*> entry_elements;
   std::vector<const GumboNode*> block_containers;
-  std::vector<EntryReading> readings;
+  std::vector<EntryDateReading> readings;
 
   out.links.reserve(walker.links.size());
   for (const RawLink& raw : walker.links) {
@@ -452,7 +354,7 @@ PageOutline outline_page(const PageTree& page, const OutlineContext& context) {
     out.links[i].block = block->second;
     out.entries.push_back(item);
     entry_elements.push_back(entry);
-    readings.push_back(read_entry_date(entry));
+    readings.push_back(read_entry_date(PageNode(entry)));
   }
 
   // A single link standing alone is no list: an entry needs company in its block.
@@ -469,7 +371,7 @@ PageOutline outline_page(const PageTree& page, const OutlineContext& context) {
   out.anchor_date = context.today;
   std::string newest;
   for (size_t e = 0; e < readings.size(); ++e) {
-    const EntryReading& r = readings[e];
+    const EntryDateReading& r = readings[e];
     if (!r.date.empty() && !r.in_title && r.date > newest) newest = r.date;
     if (r.date.empty() && address_dates[e] > newest) newest = address_dates[e];
   }
@@ -478,7 +380,7 @@ PageOutline outline_page(const PageTree& page, const OutlineContext& context) {
   }
   for (size_t e = 0; e < out.entries.size(); ++e) {
     OutlineEntry& entry = out.entries[e];
-    const EntryReading& r = readings[e];
+    const EntryDateReading& r = readings[e];
     if (!r.date.empty()) {
       entry.date = r.date;
       entry.date_kind = r.in_title ? EntryDate::in_title : EntryDate::shown;
