@@ -62,7 +62,8 @@ std::string column_form(std::string_view address) {
           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-';
         });
     if (letters_only) {
-      out += "*" + std::string(name.substr(stem.size()));
+      out += '*';
+      out += name.substr(stem.size());
     } else {
       for (char c : name) {
         if (!is_digit(c)) {

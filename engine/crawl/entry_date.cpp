@@ -62,7 +62,9 @@ std::string unwrapped(std::string_view piece) {
 }
 
 std::string two(int n) {
-  return (n < 10 ? "0" : "") + std::to_string(n);
+  std::string out = n < 10 ? "0" : "";
+  out += std::to_string(n);
+  return out;
 }
 
 // "" unless year, month and day make a real calendar date.
