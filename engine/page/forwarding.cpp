@@ -44,7 +44,7 @@ std::string page_key(std::string_view address) {
   if (parts.scheme) parts.scheme = ascii_lower(*parts.scheme);
   if (parts.authority) {
     parts.authority = ascii_lower(*parts.authority);
-    if (parts.path.empty()) parts.path = "/";
+    if (parts.path.empty()) parts.path.assign(1, '/');
   }
   return compose_uri(parts);
 }
@@ -538,7 +538,8 @@ std::optional<std::string> script_target(std::string_view js, bool at_load, int 
   };
   std::vector<Frame> frames{{0, 0, at_load, false}};
   std::vector<size_t> opener(t.size(), std::string_view::npos);  // of each closing bracket
-  std::optional<bool> body_pending;  // a function body opens next: whether it runs at load
+  bool body_pending = false;                                     // a function body opens next
+  bool body_runs = false;                                        // and whether it runs at load
   size_t pending_depth = 0;
   auto pop_arrow_bodies = [&] {
     while (frames.size() > 1 && frames.back().closer == 0) frames.pop_back();
@@ -559,7 +560,8 @@ std::optional<std::string> script_target(std::string_view js, bool at_load, int 
     if (is_condition(token)) frames.back().statement_guarded = true;
     if (token.kind == Kind::name) {
       if (token.value == "function") {
-        body_pending = runs_at_load(t, i);
+        body_pending = true;
+        body_runs = runs_at_load(t, i);
         pending_depth = frames.size();
       } else if (token.value == "location" && runs_now()) {
         if (auto literal = location_literal(t, i)) return literal;
@@ -580,7 +582,8 @@ std::optional<std::string> script_target(std::string_view js, bool at_load, int 
                                : i - 1;
       const bool runs = runs_at_load(t, start);
       if (i + 1 < t.size() && t[i + 1].is(Kind::punct, "{")) {
-        body_pending = runs;
+        body_pending = true;
+        body_runs = runs;
         pending_depth = frames.size();
       } else {
         frames.push_back(child_of(frames.back(), 0, i, runs));
@@ -588,8 +591,8 @@ std::optional<std::string> script_target(std::string_view js, bool at_load, int 
     } else if (p == "(" || p == "[" || p == "{") {
       bool runs = true;
       if (p == "{" && body_pending && pending_depth == frames.size()) {
-        runs = *body_pending;
-        body_pending.reset();
+        runs = body_runs;
+        body_pending = false;
       } else if (p == "{" && i > 0 && t[i - 1].is(Kind::punct, ")")) {
         // `name(...) {` is a method body unless name is if, for, while, switch, catch or with.
         const size_t open = opener[i - 1];
@@ -605,7 +608,7 @@ std::optional<std::string> script_target(std::string_view js, bool at_load, int 
       opener[i] = frames[k].open;
       frames.resize(k);
       if (p == "}") frames.back().statement_guarded = false;  // the block's statement is over
-      if (body_pending && frames.size() < pending_depth) body_pending.reset();
+      if (body_pending && frames.size() < pending_depth) body_pending = false;
     }
   }
   return std::nullopt;
