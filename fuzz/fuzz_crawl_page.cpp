@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/crawl/address_form.h"
 #include "engine/crawl/entry_date.h"
 #include "engine/crawl/neighbour_links.h"
 #include "engine/crawl/page_leads.h"

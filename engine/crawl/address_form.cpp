@@ -12,6 +12,8 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
+}  // namespace
+
 std::string_view path_and_query(std::string_view address) {
   const size_t scheme = address.find("//");
   const size_t path = address.find('/', scheme == std::string_view::npos ? 0 : scheme + 2);
@@ -19,8 +21,6 @@ std::string_view path_and_query(std::string_view address) {
   std::string_view rest = address.substr(path);
   return rest.substr(0, rest.find('#'));
 }
-
-}  // namespace
 
 std::string address_form(std::string_view address) {
   const std::string_view target = path_and_query(address);
@@ -77,6 +77,21 @@ std::string column_form(std::string_view address) {
     start = end + 1;
   }
   return out;
+}
+
+std::string column_subtree(const std::string& address) {
+  const std::string_view target = path_and_query(address);
+  const std::string path(target.substr(0, target.find('?')));
+  const size_t slash = path.rfind('/');
+  const std::string name = path.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return path.ends_with("/") && path != "/" ? path : "";
+  const std::string stem = name.substr(0, dot);
+  // "index.html" stands for its folder; "list.htm" (WebPlus) for its numbered folder.
+  if (stem == "index" || stem == "default" || stem == "list") {
+    return slash == 0 ? "" : path.substr(0, slash + 1);
+  }
+  return path.substr(0, slash + 1) + stem + "/";
 }
 
 }  // namespace quorvane

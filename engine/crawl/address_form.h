@@ -8,6 +8,13 @@
 
 namespace quorvane {
 
+// An address's path and query, without its fragment: "/" when it has no path.
+std::string_view path_and_query(std::string_view address);
+
+// The address prefix under which a column's sub-columns lie ("/xwgg/" for "/xwgg.htm",
+// "/xyzx/" for "/xyzx/index.html"), or "" when the address shows no such place.
+std::string column_subtree(const std::string& address);
+
 std::string address_form(std::string_view address);
 
 // The coarser form of a column page's address: besides digits, each folder or file name made

@@ -14,10 +14,6 @@ namespace {
 constexpr size_t OLD_IN_A_ROW = 2;
 constexpr size_t FAILED_IN_A_ROW = 3;
 
-bool proves_age(ListDate kind) {
-  return kind == ListDate::shown || kind == ListDate::inferred || kind == ListDate::address;
-}
-
 // True when `a` should be opened before `b` (dates as resolved).
 bool sooner(const Candidate& a, const Candidate& b) {
   const bool a_dated = !a.date.empty(), b_dated = !b.date.empty();

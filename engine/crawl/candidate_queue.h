@@ -10,15 +10,9 @@
 #include <unordered_set>
 #include <vector>
 
-namespace quorvane {
+#include "engine/crawl/list_date.h"
 
-enum class ListDate {
-  none,
-  shown,     // the list shows it beside the entry
-  inferred,  // the list shows month and day; the year is the page's
-  address,   // the system wrote the publication day into the entry's address
-  guessed,   // only the entry's title or a neighbouring article suggests it
-};
+namespace quorvane {
 
 struct Candidate {
   std::string address;

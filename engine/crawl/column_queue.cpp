@@ -32,26 +32,20 @@ std::string key_of(const std::string& address) {
   return key;
 }
 
-std::string path_of(const std::string& address) {
-  const size_t scheme = address.find("//");
-  const size_t path = address.find('/', scheme == std::string::npos ? 0 : scheme + 2);
-  return path == std::string::npos ? "/" : address.substr(path);
-}
-
 }  // namespace
 
 void ColumnQueue::cover(const std::string& prefix) {
   if (prefix.empty()) return;
   covered_.push_back(prefix);
   std::erase_if(waiting_, [&](const auto& item) {
-    return !item.second.next_page && path_of(item.second.address).starts_with(prefix);
+    return !item.second.next_page && path_and_query(item.second.address).starts_with(prefix);
   });
 }
 
 void ColumnQueue::offer(ColumnLead lead) {
   if (read_.contains(key_of(lead.address))) return;
   if (!lead.next_page) {
-    const std::string path = path_of(lead.address);
+    const std::string_view path = path_and_query(lead.address);
     for (const std::string& prefix : covered_) {
       if (path.starts_with(prefix)) return;
     }

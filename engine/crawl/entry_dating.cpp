@@ -17,15 +17,6 @@ namespace {
 // Pieces of an entry read for its date.
 constexpr size_t ENTRY_PIECES = 24;
 
-bool has_tag(const GumboNode* node, GumboTag tag) {
-  return is_element_node(node) && node->v.element.tag == tag;
-}
-
-std::string attribute_of(const GumboNode* element, const char* name) {
-  const GumboAttribute* attr = gumbo_get_attribute(&element->v.element.attributes, name);
-  return attr == nullptr ? std::string() : std::string(attr->value);
-}
-
 // The text pieces inside an element, in order, up to a bound.
 std::vector<std::string> pieces_of(const GumboNode* element) {
   std::vector<std::string> out;

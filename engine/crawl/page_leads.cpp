@@ -37,26 +37,6 @@ constexpr size_t COLUMN_NAME_CHARS = 20;
 // may be an old one pinned above the rest).
 constexpr size_t PROBES = 2;
 
-bool proves_age(EntryDate kind) {
-  return kind == EntryDate::shown || kind == EntryDate::inferred || kind == EntryDate::address;
-}
-
-ListDate list_date_of(EntryDate kind) {
-  switch (kind) {
-    case EntryDate::shown:
-      return ListDate::shown;
-    case EntryDate::inferred:
-      return ListDate::inferred;
-    case EntryDate::address:
-      return ListDate::address;
-    case EntryDate::in_title:
-      return ListDate::guessed;
-    case EntryDate::none:
-      break;
-  }
-  return ListDate::none;
-}
-
 // The dated entries of a block, in the order shown. Lists show their newest entries first (old
 // ones may be pinned above them), so the last one tells whether the list goes on with recent
 // entries beyond what it shows.
@@ -121,23 +101,6 @@ std::vector<bool> undated_article_lists(const PageOutline& outline) {
 
 }  // namespace
 
-std::string column_subtree(const std::string& address) {
-  const size_t scheme = address.find("//");
-  const size_t path_at = address.find('/', scheme == std::string::npos ? 0 : scheme + 2);
-  if (path_at == std::string::npos) return {};
-  std::string path = address.substr(path_at, address.find_first_of("?#", path_at) - path_at);
-  const size_t slash = path.rfind('/');
-  const std::string name = path.substr(slash + 1);
-  const size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return path.ends_with("/") && path != "/" ? path : "";
-  const std::string stem = name.substr(0, dot);
-  // "index.html" stands for its folder; "list.htm" (WebPlus) for its numbered folder.
-  if (stem == "index" || stem == "default" || stem == "list") {
-    return slash == 0 ? "" : path.substr(0, slash + 1);
-  }
-  return path.substr(0, slash + 1) + stem + "/";
-}
-
 bool is_service_address(const std::string& address) {
   static constexpr std::array<std::string_view, 14> WORDS = {
       "login", "logout",   "auth",      "passport", "register", "search",   "sso/",
@@ -186,13 +149,13 @@ PageLeads leads_of(const PageOutline& outline, const LeadContext& context) {
     if (link.role != LinkRole::entry) continue;
     const size_t block = static_cast<size_t>(entry.block);
     if (proves_age(entry.date_kind)) ages[block].add(older(entry.date));
-    if (entry.date_kind == EntryDate::shown || entry.date_kind == EntryDate::address) {
+    if (entry.date_kind == ListDate::shown || entry.date_kind == ListDate::address) {
       shown_dates[block] = true;
     }
     Candidate candidate{link.address,
                         link.text,
                         entry.date,
-                        list_date_of(entry.date_kind),
+                        entry.date_kind,
                         context.page_address + "#" + std::to_string(block),
                         0};
     const auto& members = outline.blocks[block].entries;
@@ -212,7 +175,7 @@ PageLeads leads_of(const PageOutline& outline, const LeadContext& context) {
   for (const OutlineLink& link : outline.links) {
     if (link.role != LinkRole::tag || link.entry < 0) continue;
     const OutlineEntry& entry = outline.entries[static_cast<size_t>(link.entry)];
-    if (entry.date_kind == EntryDate::shown || entry.date_kind == EntryDate::address) {
+    if (entry.date_kind == ListDate::shown || entry.date_kind == ListDate::address) {
       label_ages[link.address].add(older(entry.date));
     }
     // Only the labels of articles say which columns they come from.

@@ -30,10 +30,6 @@ struct PageLeads {
   bool list_complete = false;
 };
 
-// The address prefix under which a column's sub-columns lie ("/xwgg/" for "/xwgg.htm",
-// "/xyzx/" for "/xyzx/index.html"), or "" when the address shows no such place.
-std::string column_subtree(const std::string& address);
-
 // Addresses that are never a column to read: logins, searches, forms and feeds.
 bool is_service_address(const std::string& address);
 

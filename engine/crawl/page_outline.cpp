@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <unordered_map>
 
 #include <gumbo.h>
 
 #include "engine/core/ascii_case.h"
-#include "engine/core/icu_regex.h"
 #include "engine/core/text_helpers.h"
 #include "engine/core/unicode_text.h"
 #include "engine/crawl/entry_date.h"
@@ -16,7 +14,7 @@
 #include "engine/crawl/next_page.h"
 #include "engine/page/gumbo_nodes.h"
 #include "engine/page/page_links.h"
-#include "engine/page/reading/meta_line.h"
+#include "engine/page/reading/headline.h"
 #include "engine/page/reading/page_lines.h"
 #include "engine/page/reading/publication_date.h"
 
@@ -36,15 +34,6 @@ size_t visible_chars(std::string_view text) {
     if (!is_space(next_code_point(text, i))) ++count;
   }
   return count;
-}
-
-std::string attribute_of(const GumboNode* element, const char* name) {
-  const GumboAttribute* attr = gumbo_get_attribute(&element->v.element.attributes, name);
-  return attr == nullptr ? std::string() : std::string(attr->value);
-}
-
-bool has_tag(const GumboNode* node, GumboTag tag) {
-  return is_element_node(node) && node->v.element.tag == tag;
 }
 
 // Addresses that are never a page to read: files, mail, script, the page itself.
@@ -69,15 +58,8 @@ std::string display_text(const GumboNode* element) {
   std::string text = clean_text(PageNode(element).text(" "));
   const std::string title = clean_text(attribute_of(element, "title"));
   if (title.empty()) return text;
-  std::string stem = text;
   bool cut = false;
-  for (std::string_view mark : {"…", "...", "..", "。。。"}) {
-    while (stem.ends_with(mark)) {
-      stem.erase(stem.size() - mark.size());
-      cut = true;
-    }
-  }
-  stem = trim_space(stem);
+  const std::string stem = link_text_stem(text, cut);
   if (text.empty() ||
       (cut && title.size() > stem.size() && title.find(stem) != std::string::npos)) {
     return title;
@@ -383,16 +365,16 @@ PageOutline outline_page(const PageTree& page, const OutlineContext& context) {
     const EntryDateReading& r = readings[e];
     if (!r.date.empty()) {
       entry.date = r.date;
-      entry.date_kind = r.in_title ? EntryDate::in_title : EntryDate::shown;
+      entry.date_kind = r.in_title ? ListDate::guessed : ListDate::shown;
     } else if (r.month_day) {
       entry.date = date_in_year_of(*r.month_day, out.anchor_date);
-      if (!entry.date.empty()) entry.date_kind = EntryDate::inferred;
+      if (!entry.date.empty()) entry.date_kind = ListDate::inferred;
     }
     // Many systems write the publication day into an article's address.
-    if ((entry.date_kind == EntryDate::none || entry.date_kind == EntryDate::in_title) &&
+    if ((entry.date_kind == ListDate::none || entry.date_kind == ListDate::guessed) &&
         !address_dates[e].empty()) {
       entry.date = address_dates[e];
-      entry.date_kind = EntryDate::address;
+      entry.date_kind = ListDate::address;
     }
   }
 
@@ -443,10 +425,7 @@ PageOutline outline_page(const PageTree& page, const OutlineContext& context) {
     OutlineBlock& block = out.blocks[b];
     for (size_t e : block.entries) {
       const OutlineEntry& entry = out.entries[e];
-      if (entry.date_kind != EntryDate::shown && entry.date_kind != EntryDate::inferred &&
-          entry.date_kind != EntryDate::address) {
-        continue;
-      }
+      if (!proves_age(entry.date_kind)) continue;
       ++block.dated;
       if (block.newest.empty() || entry.date > block.newest) block.newest = entry.date;
       if (block.oldest.empty() || entry.date < block.oldest) block.oldest = entry.date;

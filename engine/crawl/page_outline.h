@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/crawl/list_date.h"
 #include "engine/page/page_tree.h"
 
 namespace quorvane {
@@ -32,18 +33,10 @@ struct OutlineLink {
   int menu_children = 0;
 };
 
-enum class EntryDate {
-  none,
-  shown,     // a date stands beside the title
-  inferred,  // a month and day stand beside it; the year is the page's
-  address,   // the system wrote the publication day into the entry's address
-  in_title,  // only the title's own text holds a date
-};
-
 struct OutlineEntry {
-  size_t link = 0;   // the entry's title link
-  std::string date;  // "YYYY-MM-DD", or ""
-  EntryDate date_kind = EntryDate::none;
+  size_t link = 0;                      // the entry's title link
+  std::string date;                     // "YYYY-MM-DD", or ""
+  ListDate date_kind = ListDate::none;  // guessed: only the title holds it
   int block = -1;
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/ascii_case.h"
 #include "engine/core/unicode_text.h"
+#include "engine/page/reading/headline.h"
 #include "engine/page/reading/page_lines.h"
 
 namespace quorvane {
@@ -36,10 +37,8 @@ bool has_attachment(const PageTree& page) {
 // The headline and the entry's title name the same article: equal, or one cut short ("…") of
 // the other.
 bool same_title(std::string_view headline, std::string_view link_title) {
-  std::string stem = without_space(link_title);
-  for (std::string_view mark : {"…", "...", "..", "。。。"}) {
-    while (stem.ends_with(mark)) stem.erase(stem.size() - mark.size());
-  }
+  bool cut = false;
+  const std::string stem = without_space(link_text_stem(link_title, cut));
   const std::string whole = without_space(headline);
   if (cp_length(stem) < 4 || cp_length(whole) < 4) return false;
   return whole.starts_with(stem) || stem.starts_with(whole);

@@ -5,6 +5,7 @@
 
 #include "engine/core/ascii_case.h"
 #include "engine/core/icu_regex.h"
+#include "engine/crawl/address_form.h"
 
 namespace quorvane {
 
@@ -65,16 +66,6 @@ const std::vector<CompiledSystem>& compiled() {
   return systems;
 }
 
-// The path and query of an address, lower-cased; the fragment dropped.
-std::string path_and_query(std::string_view address) {
-  const size_t scheme = address.find("//");
-  const size_t path = address.find('/', scheme == std::string_view::npos ? 0 : scheme + 2);
-  if (path == std::string_view::npos) return "/";
-  std::string_view rest = address.substr(path);
-  rest = rest.substr(0, rest.find('#'));
-  return ascii_lower(rest);
-}
-
 }  // namespace
 
 std::span<const SiteSystem> site_systems() {
@@ -82,7 +73,7 @@ std::span<const SiteSystem> site_systems() {
 }
 
 KnownAddress known_address(std::string_view address) {
-  const std::string target = path_and_query(address);
+  const std::string target = ascii_lower(path_and_query(address));
   for (const CompiledSystem& s : compiled()) {
     if (s.article.search(target)) return KnownAddress::article;
   }

@@ -46,6 +46,16 @@ inline const GumboNode* preorder_next(const GumboNode* node, const GumboNode* ro
   return preorder_skip(node, root);
 }
 
+inline bool has_tag(const GumboNode* node, GumboTag tag) {
+  return is_element_node(node) && node->v.element.tag == tag;
+}
+
+// An element's attribute value, "" when it has none.
+inline std::string attribute_of(const GumboNode* element, const char* name) {
+  const GumboAttribute* attr = gumbo_get_attribute(&element->v.element.attributes, name);
+  return attr == nullptr ? std::string() : std::string(attr->value);
+}
+
 // Lower-case tag name of an element; unknown tags (e.g. "o:p") come from the source text.
 std::string element_tag_name(const GumboNode* element);
 

@@ -87,7 +87,7 @@ class SiteCrawl {
     if (result_.records.empty()) {
       result_.records.push_back(make_source_placeholder(c_.school_name, c_.source));
     }
-    figures_.skipped_old = candidates_.skipped_old();
+    figures_.skipped_old = reported_skipped_;
     c_.observer.notify(SourceFinished{c_.source.type, result_.records.size(), c_.key, figures_});
     return std::move(result_);
   }
@@ -195,18 +195,25 @@ class SiteCrawl {
 
   // Returns how many recent entries were new.
   size_t offer_candidates(const std::vector<Candidate>& found) {
-    size_t old = 0, fresh = 0;
+    size_t fresh = 0;
     for (const Candidate& candidate : found) {
       if (columns_.was_read(candidate.address)) continue;
-      const auto offered = candidates_.offer(candidate);
-      if (offered == CandidateQueue::Offer::old) ++old;
-      if (offered == CandidateQueue::Offer::added && !candidate.date.empty() &&
-          candidate.date_kind != ListDate::guessed && !candidates_.older(candidate.date)) {
+      if (candidates_.offer(candidate) == CandidateQueue::Offer::added &&
+          proves_age(candidate.date_kind) && !candidates_.older(candidate.date)) {
         ++fresh;
       }
     }
-    if (old > 0) c_.observer.notify(EntriesSkipped{old, c_.key});
+    report_skipped();
     return fresh;
+  }
+
+  // Entries the queue left unopened as older, told as they come (the live progress shows them).
+  void report_skipped() {
+    const size_t skipped = candidates_.skipped_old();
+    if (skipped > reported_skipped_) {
+      c_.observer.notify(EntriesSkipped{skipped - reported_skipped_, c_.key});
+      reported_skipped_ = skipped;
+    }
   }
 
   enum class Freshness { recent, old, unknown };
@@ -239,6 +246,7 @@ class SiteCrawl {
   void open_articles() {
     while (articles_left()) {
       std::optional<Candidate> candidate = candidates_.take();
+      report_skipped();
       if (!candidate) break;
       if (stopped()) return;
       open_article(*candidate);
@@ -277,14 +285,14 @@ class SiteCrawl {
       return;
     }
     const bool older = candidates_.older(reading.date);
-    if (reading.date > site_newest_ && reading.date <= today_) site_newest_ = reading.date;
+    note_site_date(reading.date);
     candidates_.set_year_anchor(year_anchor());
     candidates_.opened(candidate, older);
     opened_[candidate.address] = older ? Freshness::old : Freshness::recent;
     if (older) return;
     article_forms_.insert(address_form(candidate.address));
     offer_neighbours(tree, outline, page.final_url, reading.date);
-    if (!recorded_addresses_.insert(candidate.address).second) return;
+    // Every address is opened once; the same article under two addresses is one row.
     if (!reading.date.empty() &&
         !recorded_titles_.insert(title_key(reading.title) + "\x1f" + reading.date).second) {
       return;
@@ -306,11 +314,17 @@ class SiteCrawl {
         make_article_record(c_.school_name, c_.source, candidate.address, reading));
   }
 
-  // The newest full date the site's lists have shown, to place a month and day shown alone.
+  // The newest full date the site has shown (its lists, its articles), to place a month and day
+  // shown alone.
+  void note_site_date(const std::string& date) {
+    if (date > site_newest_ && date <= today_) site_newest_ = date;
+  }
+
   void note_site_dates(const PageOutline& outline) {
     for (const OutlineEntry& entry : outline.entries) {
-      if (entry.date_kind != EntryDate::shown && entry.date_kind != EntryDate::address) continue;
-      if (entry.date > site_newest_ && entry.date <= today_) site_newest_ = entry.date;
+      if (entry.date_kind == ListDate::shown || entry.date_kind == ListDate::address) {
+        note_site_date(entry.date);
+      }
     }
   }
 
@@ -343,13 +357,12 @@ class SiteCrawl {
   ColumnQueue columns_;
   std::unordered_set<std::string> article_forms_;
   std::unordered_map<std::string, Freshness> opened_;  // articles opened so far
-  std::unordered_set<std::string> recorded_addresses_;
-  std::unordered_set<std::string> recorded_titles_;  // title key and date
+  std::unordered_set<std::string> recorded_titles_;    // title key and date
   std::string today_;
   std::string site_newest_;
-  int count_failures_ = 0;
-  size_t pages_asked_ =
-      0;  // column pages fetched or failed  // display calls in a row that gave no count
+  int count_failures_ = 0;       // display calls in a row that gave no count
+  size_t reported_skipped_ = 0;  // entries skipped as older, told so far
+  size_t pages_asked_ = 0;       // column pages fetched or failed
   CrawlFigures figures_;
   CrawlResult result_;
 };

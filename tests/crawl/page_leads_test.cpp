@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/crawl/address_form.h"
+
 namespace quorvane {
 namespace {
 

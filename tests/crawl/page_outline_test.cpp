@@ -34,9 +34,9 @@ const OutlineLink* link_to(const PageOutline& o, const std::string& path) {
   return nullptr;
 }
 
-const std::string SHOWN = std::to_string(static_cast<int>(EntryDate::shown));
-const std::string INFERRED = std::to_string(static_cast<int>(EntryDate::inferred));
-const std::string ADDRESS = std::to_string(static_cast<int>(EntryDate::address));
+const std::string SHOWN = std::to_string(static_cast<int>(ListDate::shown));
+const std::string INFERRED = std::to_string(static_cast<int>(ListDate::inferred));
+const std::string ADDRESS = std::to_string(static_cast<int>(ListDate::address));
 
 TEST(PageOutline, EntriesOfADatedListWithTheirDates) {
   const PageOutline o = outline(

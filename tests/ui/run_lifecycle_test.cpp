@@ -26,6 +26,17 @@ class RunLifecycleTest : public WindowTest {
     press(QStringLiteral("开始采集"));
     ASSERT_EQ(runs.calls.size(), 1u);
   }
+  // A run of two schools whose first source, 甲学校's site, is being crawled.
+  QueuedRunChannel& crawl_first_source() {
+    start_fake_run();
+    QueuedRunChannel& channel = app->channel();
+    const SourceDefinition source{"官网", "甲学校", "https://a.edu.cn/", {"a.edu.cn"}};
+    channel.notify(RunStarted{2, {}});
+    channel.notify(EntryStarted{1, 2, "甲学校"});
+    channel.notify(EntrySettled{1, {source}});
+    channel.notify(SourceLocked{source, {1, 1}});
+    return channel;
+  }
 };
 
 TEST_F(RunLifecycleTest, StopIsOnlyOfferedDuringARunAndEndsItWithItsFileWritten) {
@@ -58,13 +69,7 @@ TEST_F(RunLifecycleTest, StopIsOnlyOfferedDuringARunAndEndsItWithItsFileWritten)
 }
 
 TEST_F(RunLifecycleTest, TheProgressPanelShowsSchoolSourceCountsAndTheBarFromNotices) {
-  start_fake_run();
-  QueuedRunChannel& channel = app->channel();
-  const SourceDefinition source{"官网", "甲学校", "https://a.edu.cn/", {"a.edu.cn"}};
-  channel.notify(RunStarted{2, {}});
-  channel.notify(EntryStarted{1, 2, "甲学校"});
-  channel.notify(EntrySettled{1, {source}});
-  channel.notify(SourceLocked{source, {1, 1}});
+  QueuedRunChannel& channel = crawl_first_source();
   channel.notify(PageScanned{"https://a.edu.cn/", {1, 1}});
   channel.notify(PageFailed{"https://a.edu.cn/x/", "HTTP 404", {1, 1}});
   channel.notify(ArticleRead{"https://a.edu.cn/1.htm", {1, 1}});
@@ -93,13 +98,7 @@ TEST_F(RunLifecycleTest, TheProgressPanelShowsSchoolSourceCountsAndTheBarFromNot
 // The default crawl tells, besides pages and articles, the list entries it left unopened as older
 // than the cut-off and the opened pages that were no article; the panel shows both.
 TEST_F(RunLifecycleTest, TheProgressPanelShowsOldEntriesSkippedAndSitePagesLeftOut) {
-  start_fake_run();
-  QueuedRunChannel& channel = app->channel();
-  const SourceDefinition source{"官网", "甲学校", "https://a.edu.cn/", {"a.edu.cn"}};
-  channel.notify(RunStarted{2, {}});
-  channel.notify(EntryStarted{1, 2, "甲学校"});
-  channel.notify(EntrySettled{1, {source}});
-  channel.notify(SourceLocked{source, {1, 1}});
+  QueuedRunChannel& channel = crawl_first_source();
   channel.notify(PageScanned{"https://a.edu.cn/", {1, 1}});
   channel.notify(PageScanned{"https://a.edu.cn/xwzx/", {1, 1}});
   channel.notify(EntriesSkipped{5, {1, 1}});

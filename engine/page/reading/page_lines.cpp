@@ -85,11 +85,6 @@ int heading_level_of(GumboTag tag) {
   }
 }
 
-std::string attribute_of(const GumboNode* element, const char* name) {
-  const GumboAttribute* attr = gumbo_get_attribute(&element->v.element.attributes, name);
-  return attr == nullptr ? std::string() : std::string(attr->value);
-}
-
 // The words of an element's class and id, lower-cased: "js-article-viewCount side_bar" gives
 // js, article, view, count, side, bar. camelCase splits too, so "leftNav" gives left and nav.
 std::vector<std::string> name_words(const GumboNode* element) {
