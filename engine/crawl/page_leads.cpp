@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/core/ascii_case.h"
@@ -129,63 +130,68 @@ std::vector<std::string> dated_entry_forms(const PageOutline& outline) {
   return out;
 }
 
-PageLeads leads_of(const PageOutline& outline, const LeadContext& context) {
-  PageLeads out;
-  const auto older = [&](const std::string& date) { return date < context.first_recent_day; };
+namespace {
 
+// What a page's entries tell about its blocks, labels and links, gathered in one pass.
+struct PageEvidence {
+  std::vector<BlockAges> ages;                            // by block
+  std::vector<bool> firm_dates;                           // by block: dates shown or in addresses
+  std::vector<std::vector<std::string>> top_entries;      // by block: its top candidates
+  std::unordered_map<std::string, BlockAges> label_ages;  // by labelled column
+  std::unordered_map<std::string, std::vector<std::string>> labelled_top;
+  std::unordered_set<std::string> undated_non_articles;  // entries that are no candidates
   std::unordered_map<std::string, int> times_linked;
-  for (const OutlineLink& link : outline.links) ++times_linked[link.address];
+};
 
-  std::vector<BlockAges> ages(outline.blocks.size());
-  std::vector<std::vector<std::string>> first_entries(outline.blocks.size());
-  // Blocks with full dates: their age is read, not guessed.
-  std::vector<bool> shown_dates(outline.blocks.size(), false);
-  std::unordered_map<std::string, BlockAges> label_ages;
-  std::unordered_set<std::string> undated_non_articles;
+bool firm(ListDate kind) {
+  return kind == ListDate::shown || kind == ListDate::address;
+}
+
+// The page's candidates, and the evidence its entries give.
+PageEvidence gather(const PageOutline& outline, const LeadContext& context, PageLeads& out) {
+  const auto older = [&](const std::string& date) { return date < context.first_recent_day; };
+  PageEvidence ev;
+  ev.ages.resize(outline.blocks.size());
+  ev.firm_dates.resize(outline.blocks.size(), false);
+  ev.top_entries.resize(outline.blocks.size());
+  for (const OutlineLink& link : outline.links) ++ev.times_linked[link.address];
   const std::vector<bool> lists_articles = undated_article_lists(outline);
   for (size_t e = 0; e < outline.entries.size(); ++e) {
     const OutlineEntry& entry = outline.entries[e];
     const OutlineLink& link = outline.links[entry.link];
     if (link.role != LinkRole::entry) continue;
     const size_t block = static_cast<size_t>(entry.block);
-    if (proves_age(entry.date_kind)) ages[block].add(older(entry.date));
-    if (entry.date_kind == ListDate::shown || entry.date_kind == ListDate::address) {
-      shown_dates[block] = true;
-    }
-    Candidate candidate{link.address,
-                        link.text,
-                        entry.date,
-                        entry.date_kind,
-                        context.page_address + "#" + std::to_string(block),
-                        0};
-    const auto& members = outline.blocks[block].entries;
-    candidate.position =
-        static_cast<size_t>(std::find(members.begin(), members.end(), e) - members.begin());
+    if (proves_age(entry.date_kind)) ev.ages[block].add(older(entry.date));
+    if (firm(entry.date_kind)) ev.firm_dates[block] = true;
     if (!proves_age(entry.date_kind) && !looks_like_article(link.address, context.article_forms) &&
         !lists_articles[block]) {
-      undated_non_articles.insert(link.address);
+      ev.undated_non_articles.insert(link.address);
       continue;
     }
+    const auto& members = outline.blocks[block].entries;
+    const size_t position =
+        static_cast<size_t>(std::find(members.begin(), members.end(), e) - members.begin());
     if (proves_age(entry.date_kind) && !older(entry.date)) ++out.recent_entries;
-    if (first_entries[block].size() < PROBES) first_entries[block].push_back(candidate.address);
-    out.candidates.push_back(std::move(candidate));
+    if (ev.top_entries[block].size() < PROBES) ev.top_entries[block].push_back(link.address);
+    out.candidates.push_back({link.address, link.text, entry.date, entry.date_kind,
+                              context.page_address + "#" + std::to_string(block), position});
   }
   // Column labels inside entries: how old the entries they label are.
-  std::unordered_map<std::string, std::vector<std::string>> labelled_first;
   for (const OutlineLink& link : outline.links) {
     if (link.role != LinkRole::tag || link.entry < 0) continue;
     const OutlineEntry& entry = outline.entries[static_cast<size_t>(link.entry)];
-    if (entry.date_kind == ListDate::shown || entry.date_kind == ListDate::address) {
-      label_ages[link.address].add(older(entry.date));
-    }
+    if (firm(entry.date_kind)) ev.label_ages[link.address].add(older(entry.date));
     // Only the labels of articles say which columns they come from.
     const std::string& labelled = outline.links[entry.link].address;
-    if (undated_non_articles.contains(labelled)) continue;
-    std::vector<std::string>& first = labelled_first[link.address];
-    if (first.size() < PROBES) first.push_back(labelled);
+    if (ev.undated_non_articles.contains(labelled)) continue;
+    std::vector<std::string>& top = ev.labelled_top[link.address];
+    if (top.size() < PROBES) top.push_back(labelled);
   }
+  return ev;
+}
 
-  // The page's own list: its largest block outside the menus.
+// The page's own list: its largest block outside the menus, or -1.
+int main_block_of(const PageOutline& outline) {
   int main_block = -1;
   for (size_t b = 0; b < outline.blocks.size(); ++b) {
     const OutlineBlock& block = outline.blocks[b];
@@ -195,128 +201,130 @@ PageLeads leads_of(const PageOutline& outline, const LeadContext& context) {
       main_block = static_cast<int>(b);
     }
   }
-  if (main_block >= 0) {
-    const BlockAges& a = ages[static_cast<size_t>(main_block)];
-    out.lists_recent = a.recent >= 2 && !a.last_old;
-    const bool dated = outline.blocks[static_cast<size_t>(main_block)].dated >= 2;
-    out.list_complete = dated && (a.last_old || outline.next_page.empty());
-  }
-  if (!outline.next_page.empty() && out.lists_recent) {
-    out.columns.push_back(
-        {outline.next_page,
-         "下一页",
-         NEXT_PAGE + static_cast<int>(ages[static_cast<size_t>(main_block)].recent),
-         0,
-         true,
-         true,
-         "",
-         {},
-         LeadBasis::dates,
-         false,
-         context.page_address});
-  }
+  return main_block;
+}
 
+// What a link promises as a column page, or nothing when it is none.
+std::optional<ColumnLead> column_lead(const OutlineLink& link, const PageOutline& outline,
+                                      PageEvidence& ev, const LeadContext& context) {
+  if (link.address == context.page_address || is_service_address(link.address)) return {};
+  // "全文", "详情": the way on to an entry's article, not a column.
+  if (is_read_on_text(link.text) || is_pager_text(link.text) ||
+      looks_like_article(link.address, context.article_forms)) {
+    return {};
+  }
+  const ColumnName name = read_column_name(link.text);
+  // About, contact, map and login pages never list articles, wherever they are linked.
+  if (link.role != LinkRole::more && name.promise == ColumnPromise::none) return {};
+  ColumnLead lead;
+  lead.address = link.address;
+  lead.name = link.text;
+  lead.origin = context.page_address;
+  lead.from_block = link.role == LinkRole::more;
+  switch (link.role) {
+    case LinkRole::more: {
+      if (link.block < 0) {
+        // A "更多" that belongs to no list on the page: only its words say anything.
+        lead.value = OTHER_COLUMN + NAME_WEIGHT * name.weight;
+        break;
+      }
+      const size_t block = static_cast<size_t>(link.block);
+      const BlockAges& a = ev.ages[block];
+      // A block that ends with an entry older than the cut-off shows all the column's recent
+      // entries. A month and day alone prove that too: placed in the latest year the page
+      // allows, they can only look newer than they are.
+      if (a.seen() && (ev.firm_dates[block] || a.last_old)) {
+        lead.value = a.last_old ? 0 : RECENT_BLOCK + static_cast<int>(a.recent);
+        lead.from_dates = true;
+      } else {
+        const ColumnName heading = read_column_name(outline.blocks[block].heading);
+        lead.value = UNDATED_BLOCK + NAME_WEIGHT * std::max(heading.weight, name.weight);
+        lead.probes = ev.top_entries[block];
+      }
+      break;
+    }
+    case LinkRole::heading: {
+      // A block's title or tab: a column beside the block's own, or the block's column.
+      const size_t block = static_cast<size_t>(link.block);
+      const BlockAges& a = ev.ages[block];
+      lead.value = a.seen() && ev.firm_dates[block] && !a.last_old
+                       ? RECENT_HEADING + static_cast<int>(a.recent)
+                       : NAMED_COLUMN - DEEPER + NAME_WEIGHT * name.weight;
+      break;
+    }
+    case LinkRole::tag: {
+      const auto found = ev.label_ages.find(link.address);
+      if (found != ev.label_ages.end()) {
+        lead.value =
+            found->second.last_old ? 0 : RECENT_LABEL + static_cast<int>(found->second.recent);
+        lead.from_dates = true;
+        break;
+      }
+      // Labels over links that are no articles are a list of links like any other.
+      if (!ev.labelled_top.contains(link.address)) return {};
+      lead.value = UNDATED_BLOCK;
+      lead.probes = ev.labelled_top[link.address];
+      break;
+    }
+    case LinkRole::entry:
+      if (!ev.undated_non_articles.contains(link.address)) return {};
+      [[fallthrough]];
+    case LinkRole::menu:
+    case LinkRole::other: {
+      const size_t chars = cp_length(link.text);
+      if (chars < 2 || chars > COLUMN_NAME_CHARS) return {};
+      const int prominence = std::min(9, 3 * (ev.times_linked[link.address] - 1));
+      if (name.promise == ColumnPromise::articles) {
+        lead.value = NAMED_COLUMN + NAME_WEIGHT * name.weight;
+        lead.basis = LeadBasis::name;
+      } else if (name.promise == ColumnPromise::unit) {
+        lead.value = UNIT_COLUMN + prominence;
+        lead.basis = LeadBasis::unit;
+      } else {
+        lead.value =
+            OTHER_COLUMN + prominence + (known_address(link.address) == KnownAddress::list ? 5 : 0);
+      }
+      // A menu item over a sub-menu: its page often lists its sub-columns' entries together.
+      if (link.menu_children > 0 && lead.basis != LeadBasis::name) {
+        lead.value += PARENT_BONUS * std::min(link.menu_children, 5);
+        lead.basis = LeadBasis::parent;
+      }
+      if (!context.entry_page) lead.value -= DEEPER;
+      break;
+    }
+  }
+  if (lead.from_dates) lead.basis = LeadBasis::dates;
+  // A page that dates prove empty is offered too, so that no name can bring it back.
+  if (lead.value <= 0 && !lead.from_dates) return {};
+  return lead;
+}
+
+}  // namespace
+
+PageLeads leads_of(const PageOutline& outline, const LeadContext& context) {
+  PageLeads out;
+  PageEvidence ev = gather(outline, context, out);
+  if (const int main_block = main_block_of(outline); main_block >= 0) {
+    const size_t block = static_cast<size_t>(main_block);
+    const BlockAges& a = ev.ages[block];
+    out.lists_recent = a.recent >= 2 && !a.last_old;
+    out.list_complete =
+        outline.blocks[block].dated >= 2 && (a.last_old || outline.next_page.empty());
+    if (!outline.next_page.empty() && out.lists_recent) {
+      ColumnLead next;
+      next.address = outline.next_page;
+      next.name = "下一页";
+      next.value = NEXT_PAGE + static_cast<int>(a.recent);
+      next.next_page = true;
+      next.from_dates = true;
+      next.basis = LeadBasis::dates;
+      next.origin = context.page_address;
+      out.columns.push_back(std::move(next));
+    }
+  }
   for (const OutlineLink& link : outline.links) {
-    if (link.address == context.page_address || is_service_address(link.address)) continue;
-    // "全文", "详情": the way on to an entry's article, not a column.
-    if (is_read_on_text(link.text) || is_pager_text(link.text) ||
-        looks_like_article(link.address, context.article_forms)) {
-      continue;
-    }
-    // About, contact, map and login pages never list articles, wherever they are linked.
-    if (link.role != LinkRole::more && read_column_name(link.text).promise == ColumnPromise::none) {
-      continue;
-    }
-    int value = 0;
-    bool from_dates = false;
-    std::vector<std::string> probes;
-    LeadBasis basis = LeadBasis::other;
-    switch (link.role) {
-      case LinkRole::more: {
-        const ColumnName name = read_column_name(link.text);
-        if (link.block < 0) {
-          // A "更多" that belongs to no list on the page: only its words say anything.
-          value = OTHER_COLUMN + NAME_WEIGHT * name.weight;
-          break;
-        }
-        const OutlineBlock& block = outline.blocks[static_cast<size_t>(link.block)];
-        const BlockAges& a = ages[static_cast<size_t>(link.block)];
-        probes = first_entries[static_cast<size_t>(link.block)];
-        // A block that ends with an entry older than the cut-off shows all the column's recent
-        // entries. A month and day alone prove that too: placed in the latest year the page
-        // allows, they can only look newer than they are.
-        if (a.seen() && (shown_dates[static_cast<size_t>(link.block)] || a.last_old)) {
-          value = a.last_old ? 0 : RECENT_BLOCK + static_cast<int>(a.recent);
-          from_dates = true;
-          probes.clear();
-        } else {
-          const ColumnName heading = read_column_name(block.heading);
-          value = UNDATED_BLOCK + NAME_WEIGHT * std::max(heading.weight, name.weight);
-        }
-        break;
-      }
-      case LinkRole::heading: {
-        // A block's title or tab: a column beside the block's own, or the block's column.
-        const BlockAges& a = ages[static_cast<size_t>(link.block)];
-        const ColumnName name = read_column_name(link.text);
-        if (name.promise == ColumnPromise::none) continue;
-        if (a.seen() && shown_dates[static_cast<size_t>(link.block)] && !a.last_old) {
-          value = RECENT_HEADING + static_cast<int>(a.recent);
-        } else {
-          value = NAMED_COLUMN - DEEPER + NAME_WEIGHT * name.weight;
-        }
-        break;
-      }
-      case LinkRole::tag: {
-        const auto found = label_ages.find(link.address);
-        if (found == label_ages.end()) {
-          // Labels over links that are no articles are a list of links like any other.
-          if (!labelled_first.contains(link.address)) continue;
-          value = UNDATED_BLOCK;
-          probes = labelled_first[link.address];
-        } else {
-          value =
-              found->second.last_old ? 0 : RECENT_LABEL + static_cast<int>(found->second.recent);
-          from_dates = true;
-        }
-        break;
-      }
-      case LinkRole::entry:
-        if (!undated_non_articles.contains(link.address)) continue;
-        [[fallthrough]];
-      case LinkRole::menu:
-      case LinkRole::other: {
-        const size_t chars = cp_length(link.text);
-        if (chars < 2 || chars > COLUMN_NAME_CHARS) continue;
-        if (looks_like_article(link.address, context.article_forms)) continue;
-        const ColumnName name = read_column_name(link.text);
-        if (name.promise == ColumnPromise::none) continue;
-        if (name.promise == ColumnPromise::articles) {
-          value = NAMED_COLUMN + NAME_WEIGHT * name.weight;
-          basis = LeadBasis::name;
-        } else if (name.promise == ColumnPromise::unit) {
-          value = UNIT_COLUMN + std::min(9, 3 * (times_linked[link.address] - 1));
-          basis = LeadBasis::unit;
-        } else {
-          const KnownAddress known = known_address(link.address);
-          value = OTHER_COLUMN + std::min(9, 3 * (times_linked[link.address] - 1)) +
-                  (known == KnownAddress::list ? 5 : 0);
-        }
-        // A menu item over a sub-menu: its page often lists its sub-columns' entries together.
-        if (link.menu_children > 0 && basis != LeadBasis::name) {
-          value += PARENT_BONUS * std::min(link.menu_children, 5);
-          basis = LeadBasis::parent;
-        }
-        if (!context.entry_page) value -= DEEPER;
-        break;
-      }
-    }
-    // A page that dates prove empty is offered too, so that no name can bring it back.
-    if (value > 0 || from_dates) {
-      if (from_dates) basis = LeadBasis::dates;
-      const bool from_block = link.role == LinkRole::more;
-      out.columns.push_back({link.address, link.text, value, 0, false, from_dates, "",
-                             std::move(probes), basis, from_block, context.page_address});
+    if (std::optional<ColumnLead> lead = column_lead(link, outline, ev, context)) {
+      out.columns.push_back(std::move(*lead));
     }
   }
   return out;
