@@ -5,6 +5,7 @@
 #include "engine/core/whole_number.h"
 #include "engine/platform/utf8_path.h"
 #include "export/output_location.h"
+#include "export/write_output.h"
 #include "journal/journal.h"
 #include "journal/journal_location.h"
 #include "session/journal_export.h"
@@ -65,6 +66,9 @@ int cmd_export(const Args& args) {
       run = last->id;
     }
     const std::string path = export_journal_run(journal_file, run, out_dir);
+    if (default_output_format() == OutputFormat::csv) {
+      std::fprintf(stderr, "%s\n", std::string(CHARTS_NEED_WORKBOOK).c_str());
+    }
     std::printf("%s\n", path.c_str());
     return 0;
   } catch (const std::exception& failure) {

@@ -23,7 +23,9 @@ const CommandSpec HISTORY = {
     "for a line given by address alone) that the run journal holds, with their view count in\n"
     "each run: one tab-separated line per article, a header line first. An article is one\n"
     "article across runs by its address, or by its title when the address changed. In a run's\n"
-    "column, \"-\" means not seen in that run and \"无\" seen without a count.\n"
+    "column, \"-\" means not seen in that run and \"无\" seen without a count. A last line\n"
+    "\"最近发布日期<TAB>DATE<TAB>距今天数<TAB>DAYS\" gives the newest publication date among them\n"
+    "and the days from it to today (both empty when no article has a date).\n"
     "\n"
     "With --prune-before, removes instead every run that started before DATE (YYYY-MM-DD, local\n"
     "time) with all it kept; a run still being collected or waiting to be resumed stays.\n"
@@ -51,6 +53,27 @@ std::string count_text(const ArticleTimeline& article, long long run, bool json)
   return std::to_string(*found->second);
 }
 
+// The newest publication day of the school's articles ("YYYY-MM-DD"), and the days since.
+struct Newest {
+  std::string date;
+  std::optional<long long> days_since;
+};
+
+Newest newest_of(const SchoolHistory& history) {
+  Newest newest;
+  for (const ArticleTimeline& article : history.articles) {
+    if (article.publish_time.size() < 10) continue;
+    std::string day = article.publish_time.substr(0, 10);
+    if (parse_ymd_midnight(day) && day > newest.date) newest.date = std::move(day);
+  }
+  if (const std::optional<LocalDateTime> date = parse_ymd_midnight(newest.date)) {
+    using std::chrono::days;
+    newest.days_since =
+        (std::chrono::floor<days>(local_now()) - std::chrono::floor<days>(*date)).count();
+  }
+  return newest;
+}
+
 void print_table(const SchoolHistory& history) {
   std::string line = "文章标题\t发布时间";
   for (const EarlierRun& run : history.runs) {
@@ -62,6 +85,9 @@ void print_table(const SchoolHistory& history) {
     for (const EarlierRun& run : history.runs) line += "\t" + count_text(article, run.id, false);
     std::printf("%s\t%s\n", line.c_str(), article.url.c_str());
   }
+  const Newest newest = newest_of(history);
+  std::printf("最近发布日期\t%s\t距今天数\t%s\n", newest.date.c_str(),
+              newest.days_since ? std::to_string(*newest.days_since).c_str() : "");
 }
 
 void print_json(const std::string& school, const SchoolHistory& history) {
@@ -88,7 +114,11 @@ void print_json(const std::string& school, const SchoolHistory& history) {
     }
     json += "]}";
   }
-  std::printf("%s]}\n", json.c_str());
+  const Newest newest = newest_of(history);
+  json += "],\"newest_date\":" + (newest.date.empty() ? "null" : json_string(newest.date)) +
+          ",\"days_since\":" +
+          (newest.days_since ? std::to_string(*newest.days_since) : std::string("null"));
+  std::printf("%s}\n", json.c_str());
 }
 
 int prune(const std::filesystem::path& journal_file, const std::string& date) {

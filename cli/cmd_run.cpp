@@ -13,6 +13,7 @@
 #include "engine/platform/terminal.h"
 #include "engine/platform/utf8_path.h"
 #include "engine/run/collection_engine.h"
+#include "export/write_output.h"
 #include "journal/journal.h"
 #include "journal/journal_location.h"
 #include "session/run_session.h"
@@ -112,6 +113,9 @@ int cmd_run(const Args& args) {
 
   const std::optional<RunOutcome>& outcome = console.outcome();
   if (outcome && outcome->finished) {
+    if (default_output_format() == OutputFormat::csv) {
+      std::fprintf(stderr, "%s\n", std::string(CHARTS_NEED_WORKBOOK).c_str());
+    }
     std::fprintf(stdout, "%s\n", outcome->text.c_str());
     return outcome->stopped ? EXIT_STOPPED : 0;
   }

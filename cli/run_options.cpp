@@ -28,6 +28,8 @@ const char RUN_USAGE[] =
     "  --max-pages N         most pages scanned per source (default 12)\n"
     "  --parallel N          crawl up to N sources at the same time, never two requests to one\n"
     "                        host at once (default 1: one source after another)\n"
+    "  --quiet-days N        in the per-school summary, remind of a school whose newest\n"
+    "                        article is more than N days old (default 14)\n"
     "  --out DIR             output folder (default ./school_media_output)\n"
     "  --search-base URL     web search service address (default https://www.bing.com)\n"
     "  --resolve HOST:PORT:ADDRESS\n"
@@ -55,8 +57,8 @@ const char RUN_USAGE[] =
 
 namespace {
 
-constexpr std::string_view NUMBER_OPTIONS[] = {"--days", "--max-articles", "--max-pages",
-                                               "--parallel", "--keep-runs"};
+constexpr std::string_view NUMBER_OPTIONS[] = {"--days",     "--max-articles", "--max-pages",
+                                               "--parallel", "--keep-runs",    "--quiet-days"};
 
 }  // namespace
 
@@ -66,6 +68,7 @@ const CommandSpec RUN_COMMAND = {"run",
                                   {"--max-articles", OptionSpec::Kind::value},
                                   {"--max-pages", OptionSpec::Kind::value},
                                   {"--parallel", OptionSpec::Kind::value},
+                                  {"--quiet-days", OptionSpec::Kind::value},
                                   {"--out", OptionSpec::Kind::value},
                                   {"--search-base", OptionSpec::Kind::value},
                                   {"--resolve", OptionSpec::Kind::repeated_value},
@@ -83,9 +86,9 @@ const CommandSpec RUN_COMMAND = {"run",
 
 bool read_run_options(const ParsedCommand& command, RunOptions& options, std::string& error) {
   options.settings = RunSettings{};
-  long long* const numbers[] = {&options.settings.days, &options.settings.max_articles,
+  long long* const numbers[] = {&options.settings.days,      &options.settings.max_articles,
                                 &options.settings.max_pages, &options.settings.parallel_sources,
-                                &options.keep_runs};
+                                &options.keep_runs,          &options.settings.quiet_days};
   for (size_t i = 0; i < std::size(NUMBER_OPTIONS); ++i) {
     const std::optional<std::string> text = command.value(NUMBER_OPTIONS[i]);
     if (!text) continue;
@@ -119,6 +122,10 @@ bool read_run_options(const ParsedCommand& command, RunOptions& options, std::st
   options.out_given = command.value("--out").has_value();
   options.no_journal = command.flag("--no-journal");
   options.resume = command.flag("--resume");
+  if (options.settings.quiet_days < 0) {
+    error = "--quiet-days needs 0 or more days, got " + std::to_string(options.settings.quiet_days);
+    return false;
+  }
   if (options.keep_runs < 0) {
     error = "--keep-runs needs 0 or more runs, got " + std::to_string(options.keep_runs);
     return false;

@@ -87,27 +87,61 @@ void write_csv(std::ostream& out, const std::vector<ArticleRecord>& records) {
   }
 }
 
-void write_change_csv(std::ostream& out, const std::vector<ArticleChange>& changes) {
-  out.write(BYTE_ORDER_MARK.data(), static_cast<std::streamsize>(BYTE_ORDER_MARK.size()));
-  std::string line;
-  const auto put_line = [&](const std::vector<std::string>& values) {
-    line.clear();
+namespace {
+
+// Writes the byte-order mark, then lines of values, each field quoted as needed.
+class LineWriter {
+ public:
+  explicit LineWriter(std::ostream& out) : out_(out) {
+    out_.write(BYTE_ORDER_MARK.data(), static_cast<std::streamsize>(BYTE_ORDER_MARK.size()));
+  }
+  void put(const std::vector<std::string>& values) {
+    line_.clear();
     for (size_t i = 0; i < values.size(); ++i) {
-      if (i > 0) line += ',';
-      append_csv_field(line, values[i]);
+      if (i > 0) line_ += ',';
+      append_csv_field(line_, values[i]);
     }
-    line.append(LINE_END);
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
-  };
-  put_line(CHANGE_HEADERS);
+    line_.append(LINE_END);
+    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+  }
+
+ private:
+  std::ostream& out_;
+  std::string line_;
+};
+
+}  // namespace
+
+void write_change_csv(std::ostream& out, const std::vector<ArticleChange>& changes) {
+  LineWriter lines(out);
+  lines.put(CHANGE_HEADERS);
   std::vector<std::string> values;
   for (const ArticleChange& change : changes) {
     values.clear();
     for (const ChangeCell& cell : change_cells(change)) {
       values.push_back(cell.number ? change_number_text(*cell.number) : cell.text);
     }
-    put_line(values);
+    lines.put(values);
   }
+}
+
+void write_chart_csv(std::ostream& out, const std::vector<ChartTable>& tables) {
+  LineWriter lines(out);
+  lines.put(CHART_CSV_HEADERS);
+  for (const ChartTable& table : tables) {
+    for (size_t series = 0; series < table.series_names.size(); ++series) {
+      for (size_t i = 0; i < table.categories.size(); ++i) {
+        const std::optional<double>& value = table.values[series][i];
+        lines.put({table.title, table.categories[i], table.series_names[series],
+                   value ? chart_value_text(*value) : std::string()});
+      }
+    }
+  }
+}
+
+void write_chart_csv_file(const std::filesystem::path& path,
+                          const std::vector<ChartTable>& tables) {
+  write_csv_file_with(path, [&](std::ostream& out) { write_chart_csv(out, tables); });
 }
 
 void write_change_csv_file(const std::filesystem::path& path,

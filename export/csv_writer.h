@@ -10,6 +10,7 @@
 
 #include "engine/core/article_change.h"
 #include "engine/core/records.h"
+#include "export/chart_tables.h"
 
 namespace quorvane {
 
@@ -27,5 +28,10 @@ void write_csv_file(const std::filesystem::path& path, const std::vector<Article
 void write_change_csv(std::ostream& out, const std::vector<ArticleChange>& changes);
 void write_change_csv_file(const std::filesystem::path& path,
                            const std::vector<ArticleChange>& changes);
+
+// The chart tables as one long table (CHART_CSV_HEADERS): a line per chart, series and
+// category, the value empty where the series has none.
+void write_chart_csv(std::ostream& out, const std::vector<ChartTable>& tables);
+void write_chart_csv_file(const std::filesystem::path& path, const std::vector<ChartTable>& tables);
 
 }  // namespace quorvane

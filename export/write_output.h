@@ -8,6 +8,7 @@
 
 #include "engine/core/article_change.h"
 #include "engine/core/records.h"
+#include "export/output_extras.h"
 
 namespace quorvane {
 
@@ -32,5 +33,15 @@ std::string write_output(const std::vector<ArticleRecord>& records, const std::s
 // the first, with the same time stamp. Returns the path of the results file.
 std::string write_output(const std::vector<ArticleRecord>& records, const std::string& folder_text,
                          OutputFormat format, const std::vector<ArticleChange>& changes);
+
+// write_output with everything a file can hold besides the records (output_extras.h). The CSV
+// form writes the chart data into a file of its own, "{school_part}_图表数据_{timestamp}.csv":
+// charts need the workbook (CHARTS_NEED_WORKBOOK).
+std::string write_output(const std::vector<ArticleRecord>& records, const std::string& folder_text,
+                         OutputFormat format, const OutputExtras& extras);
+
+// What the CSV form says of its charts, for whoever reports the written file.
+inline constexpr std::string_view CHARTS_NEED_WORKBOOK =
+    "图表需要 .xlsx 工作簿：CSV 形式只写出图表数据文件（{学校}_图表数据_{时间}.csv）。";
 
 }  // namespace quorvane

@@ -5,11 +5,13 @@
 
 #include "engine/core/local_clock.h"
 #include "engine/platform/utf8_path.h"
+#include "engine/run/unread_sites.h"
 #include "export/output_location.h"
 #include "export/write_output.h"
 #include "journal/journal.h"
 #include "journal/journal_observer.h"
 #include "journal/run_history.h"
+#include "journal/views_over_runs.h"
 #include "session/export_hint.h"
 
 namespace quorvane {
@@ -68,8 +70,10 @@ JournalledRun open_journalled_run(const SessionRequest& request, const std::stri
   run.id = earlier->id;
   run.entries = earlier->entries;
   run.settings = earlier->settings;
-  // How many sources go at once changes only the speed: the resumed run uses today's choice.
+  // How many sources go at once changes only the speed, and the quiet threshold only the written
+  // summary: the resumed run uses today's choices.
   run.settings.parallel_sources = request.settings.parallel_sources;
+  run.settings.quiet_days = request.settings.quiet_days;
   run.started_at = earlier->started_at;
   run.plan = run.journal->resume_plan(run.id);
   return run;
@@ -114,17 +118,22 @@ void run_session(CollectionEngine& engine, const SessionRequest& request) {
   }
 
   RunResult result;
+  std::optional<JournalObserver> journal_first;
   if (journalled) {
     if (journalled->started_at) {
       // A resumed run counts its cut-off from the moment the run first started.
       const LocalDateTime started_at = *journalled->started_at;
       engine.set_clock([started_at] { return started_at; });
     }
-    JournalObserver journal_first(*journalled->journal, journalled->id, observer);
-    ObserverSwap swap(engine, journal_first);
-    result = engine.collect(journalled->entries, journalled->settings, journalled->plan);
-  } else {
-    result = engine.collect(request.entries, request.settings);
+    journal_first.emplace(*journalled->journal, journalled->id, observer);
+  }
+  // In front of everyone: the summaries need to know whose sites could not be read.
+  UnreadSitesTap unread(journal_first ? *journal_first : observer);
+  {
+    ObserverSwap swap(engine, unread);
+    result = journalled
+                 ? engine.collect(journalled->entries, journalled->settings, journalled->plan)
+                 : engine.collect(request.entries, request.settings);
   }
 
   if (result.end == RunEnd::failed) {
@@ -133,10 +142,17 @@ void run_session(CollectionEngine& engine, const SessionRequest& request) {
     return;
   }
   try {
+    const RunSettings& settings = journalled ? journalled->settings : request.settings;
+    OutputExtras extras;
+    extras.basis = summary_basis_today(settings.quiet_days);
+    extras.basis.unread_schools = unread.sites().schools();
+    extras.look_back_days = settings.days;
+    if (journalled) {
+      extras.changes = RunHistory(*journalled->journal).changes(journalled->id);
+      extras.views_over_runs = views_over_runs(*journalled->journal, journalled->id);
+    }
     const std::string path =
-        journalled ? write_output(result.records, request.output_folder(), default_output_format(),
-                                  RunHistory(*journalled->journal).changes(journalled->id))
-                   : write_output(result.records, request.output_folder());
+        write_output(result.records, request.output_folder(), default_output_format(), extras);
     if (journalled) journalled->end(JournalRunState::written, path, request.keep_runs);
     notify_last(observer, RunFinished{path, result.end == RunEnd::stopped});
   } catch (const std::exception& failure) {

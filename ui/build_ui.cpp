@@ -11,14 +11,20 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTextDocument>
 
 #include "engine/core/record_columns.h"
 #include "ui/loose_spin_box.h"
 #include "ui/record_table_model.h"
+#include "ui/school_bar_chart.h"
 #include "ui/school_monitor_app.h"
+#include "ui/school_summary_model.h"
 
 namespace quorvane {
 
@@ -164,7 +170,15 @@ QWidget* SchoolMonitorApp::build_params_frame() {
   row->addWidget(open);
   row->addSpacing(8);
   row->addStretch(1);  // extra width opens right of "打开目录"
-  lines->addWidget(build_script_counts_box(frame), 0, Qt::AlignLeft);
+  auto* second = new QHBoxLayout();
+  second->setContentsMargins(0, 0, 0, 0);
+  second->setSpacing(0);
+  lines->addLayout(second);
+  second->addWidget(build_script_counts_box(frame));
+  second->addSpacing(24);
+  row = second;  // the quiet threshold concerns the summary, not the crawl: on the second line
+  add_spin("未更新提醒天数", 1, 365, quiet_days_var_, "spin_quiet_days");
+  second->addStretch(1);
   return frame;
 }
 
@@ -248,10 +262,48 @@ QWidget* SchoolMonitorApp::build_table_frame() {
   tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   tree_->verticalScrollBar()->setObjectName(QStringLiteral("ysb"));
   tree_->horizontalScrollBar()->setObjectName(QStringLiteral("xsb"));
-  grid->addWidget(tree_, 0, 0);
+  result_tabs_ = new QTabWidget(frame);
+  result_tabs_->setObjectName(QStringLiteral("result_tabs"));
+  result_tabs_->addTab(tree_, QStringLiteral("明细"));
+  result_tabs_->addTab(build_summary_tab(result_tabs_), QStringLiteral("汇总"));
+  grid->addWidget(result_tabs_, 0, 0);
   grid->setRowStretch(0, 1);
   grid->setColumnStretch(0, 1);
   return frame;
+}
+
+QWidget* SchoolMonitorApp::build_summary_tab(QWidget* parent) {
+  auto* split = new QSplitter(Qt::Horizontal, parent);
+  split->setObjectName(QStringLiteral("summary_tab"));
+  summary_table_ = new QTableView(split);
+  summary_table_->setObjectName(QStringLiteral("summary_table"));
+  summary_proxy_ = new QSortFilterProxyModel(summary_table_);
+  summary_proxy_->setSortRole(SchoolSummaryModel::SORT_ROLE);
+  summary_proxy_->setSourceModel(summary_model_.get());
+  summary_table_->setModel(summary_proxy_);
+  summary_table_->verticalHeader()->hide();
+  summary_table_->verticalHeader()->setDefaultSectionSize(summary_table_->fontMetrics().height() +
+                                                          4);
+  summary_table_->setShowGrid(false);
+  summary_table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  summary_table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  summary_table_->setSortingEnabled(true);
+  // Most articles first until the user picks another column.
+  summary_table_->sortByColumn(1, Qt::DescendingOrder);
+  summary_table_->horizontalHeader()->setStretchLastSection(true);
+  const int widths[] = {140, 56, 86, 96, 64};
+  for (int column = 0; column < 5; ++column) summary_table_->setColumnWidth(column, widths[column]);
+
+  auto* scroll = new QScrollArea(split);
+  scroll->setObjectName(QStringLiteral("summary_chart_area"));
+  scroll->setWidgetResizable(true);
+  summary_chart_ = new SchoolBarChart(scroll);
+  scroll->setWidget(summary_chart_);
+  split->addWidget(summary_table_);
+  split->addWidget(scroll);
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 2);
+  return split;
 }
 
 QWidget* SchoolMonitorApp::build_log_frame() {

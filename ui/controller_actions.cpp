@@ -53,7 +53,8 @@ void SchoolMonitorApp::start_collect() {
   const NumberField fields[] = {{"近多少天", days_var_, settings.days},
                                 {"每站最多文章", max_articles_var_, settings.max_articles},
                                 {"最多扫描栏目页", max_pages_var_, settings.max_pages},
-                                {"同时采集站点数", parallel_var_, settings.parallel_sources}};
+                                {"同时采集站点数", parallel_var_, settings.parallel_sources},
+                                {"未更新提醒天数", quiet_days_var_, settings.quiet_days}};
   for (const NumberField& field : fields) {
     const std::optional<long long> number = parse_whole_number(field.value.get().toStdString());
     if (!number) {
@@ -70,6 +71,8 @@ void SchoolMonitorApp::start_collect() {
 
 void SchoolMonitorApp::clear_results() {
   model_->clear();
+  summary_builder_.clear();
+  refresh_summary({});
   txt_log_->clear();
   status_var_.set(QStringLiteral("已清空"));
 }
@@ -81,8 +84,11 @@ void SchoolMonitorApp::export_current_results() {
   }
   std::string path;
   try {
+    OutputExtras extras;
+    extras.basis = summary_basis_today(quiet_days());
+    extras.basis.unread_schools = channel_.unread_schools();
     path = write_output(std::vector<ArticleRecord>(records().begin(), records().end()),
-                        output_dir_var_.get().toStdString());
+                        output_dir_var_.get().toStdString(), default_output_format(), extras);
   } catch (const std::exception& failure) {
     QMessageBox::critical(root_, QStringLiteral("导出失败"),
                           QString::fromStdString(failure.what()));

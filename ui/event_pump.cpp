@@ -71,7 +71,10 @@ bool SchoolMonitorApp::handle_event_chunk() {
     comparisons.push_back(event->comparison);
     event.reset();
   }
-  model_->append(std::move(rows), comparisons);
+  if (!rows.empty()) {
+    refresh_summary(rows);
+    model_->append(std::move(rows), comparisons);
+  }
   if (!event) return !channel_.result_queue.empty();
   switch (event->kind) {
     case RunEventKind::done:

@@ -2,7 +2,10 @@
 
 #include <iterator>
 
+#include <QColor>
 #include <QFont>
+
+#include "ui/school_summary_model.h"
 
 namespace quorvane {
 
@@ -46,12 +49,33 @@ QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::ToolTipRole && index.column() == status_column() && is_new(index.row())) {
     return QString::fromUtf8(NEW_ARTICLE_TIP);
   }
+  if (role == Qt::BackgroundRole && is_quiet(index.row())) {
+    return QColor(QLatin1String(QUIET_ROW_COLOUR));
+  }
+  if (role == Qt::ToolTipRole && index.column() == 0 && is_quiet(index.row())) {
+    return to_qstring(
+        quiet_schools_.at(records_[static_cast<std::size_t>(index.row())].school_name));
+  }
   return {};
 }
 
 bool RecordTableModel::is_new(int row) const {
   return row >= 0 && static_cast<std::size_t>(row) < new_rows_.size() &&
          new_rows_[static_cast<std::size_t>(row)];
+}
+
+bool RecordTableModel::is_quiet(int row) const {
+  return row >= 0 && static_cast<std::size_t>(row) < records_.size() &&
+         quiet_schools_.contains(records_[static_cast<std::size_t>(row)].school_name);
+}
+
+void RecordTableModel::set_quiet_schools(std::map<std::string, std::string> quiet) {
+  if (quiet == quiet_schools_) return;
+  quiet_schools_ = std::move(quiet);
+  if (!records_.empty()) {
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                     {Qt::BackgroundRole, Qt::ToolTipRole});
+  }
 }
 
 QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

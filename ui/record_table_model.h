@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,12 +39,17 @@ class RecordTableModel : public QAbstractTableModel {
   const std::deque<ArticleRecord>& records() const { return records_; }
   static QStringList column_ids();
   bool is_new(int row) const;
+  // Schools flagged as not publishing lately, with their reminder: their rows take the quiet
+  // colour, and the school cell the reminder as its tooltip.
+  void set_quiet_schools(std::map<std::string, std::string> quiet);
+  bool is_quiet(int row) const;
 
   static constexpr const char* NEW_ARTICLE_TIP = "新";  // new since the previous run
 
  private:
   std::deque<ArticleRecord> records_;
   std::deque<bool> new_rows_;
+  std::map<std::string, std::string> quiet_schools_;
 };
 
 }  // namespace quorvane

@@ -127,6 +127,7 @@ void SchoolMonitorApp::resume_journal_run(const JournalRun& run) {
           parse_whole_number(parallel_var_.get().toStdString())) {
     settings.parallel_sources = *width;
   }
+  settings.quiet_days = quiet_days();
   launch_run(run.entries, settings, run.id);
 }
 

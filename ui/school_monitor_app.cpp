@@ -2,12 +2,14 @@
 
 #include <QEvent>
 #include <QPlainTextEdit>
+#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QWidget>
 
 #include "engine/core/settings.h"
 #include "export/output_location.h"
 #include "ui/record_table_model.h"
+#include "ui/school_summary_model.h"
 
 namespace quorvane {
 
@@ -39,12 +41,14 @@ SchoolMonitorApp::SchoolMonitorApp(QWidget* root, RunStarter start_run,
                                    std::filesystem::path journal_file)
     : root_(root),
       model_(std::make_unique<RecordTableModel>()),
+      summary_model_(std::make_unique<SchoolSummaryModel>()),
       channel_(default_output_dir()),
       output_dir_var_(QString::fromStdString(channel_.current_output_dir())),
       days_var_(QString::number(DEFAULT_DAYS)),
       max_articles_var_(QString::number(DEFAULT_MAX_ARTICLES)),
       max_pages_var_(QString::number(DEFAULT_MAX_PAGES)),
       parallel_var_(QStringLiteral("1")),
+      quiet_days_var_(QString::number(DEFAULT_QUIET_DAYS)),
       status_var_(QStringLiteral("就绪")),
       start_run_(std::move(start_run)),
       journal_file_(std::move(journal_file)),
@@ -67,6 +71,7 @@ SchoolMonitorApp::~SchoolMonitorApp() {
   root_->removeEventFilter(close_guard_.get());
   // The table view outlives the controller (the window owns it); leave it without a model.
   if (tree_ != nullptr) tree_->setModel(nullptr);
+  if (summary_proxy_ != nullptr) summary_proxy_->setSourceModel(nullptr);
 }
 
 const std::deque<ArticleRecord>& SchoolMonitorApp::records() const {

@@ -18,6 +18,7 @@
 #include "engine/channel/queued_run_channel.h"
 #include "engine/core/records.h"
 #include "engine/fetch/simple_http.h"
+#include "export/summaries.h"
 #include "ui/bound_text.h"
 #include "ui/run_questions.h"
 #include "ui/run_thread.h"
@@ -25,6 +26,8 @@
 class QCheckBox;
 class QPlainTextEdit;
 class QPushButton;
+class QSortFilterProxyModel;
+class QTabWidget;
 class QTableView;
 class QWidget;
 
@@ -32,6 +35,8 @@ namespace quorvane {
 
 class RecordTableModel;
 class ProgressPanel;
+class SchoolBarChart;
+class SchoolSummaryModel;
 
 // The arrows of "同时采集站点数" stop here; a typed value goes to the run as typed.
 inline constexpr int MAX_PARALLEL_SOURCES = 32;
@@ -89,10 +94,16 @@ class SchoolMonitorApp {
   BoundText& max_articles_var() { return max_articles_var_; }
   BoundText& max_pages_var() { return max_pages_var_; }
   BoundText& parallel_var() { return parallel_var_; }
+  BoundText& quiet_days_var() { return quiet_days_var_; }
   BoundText& status_var() { return status_var_; }
   QPlainTextEdit* txt_entries() const { return txt_entries_; }
   QCheckBox* script_counts_box() const { return chk_script_counts_; }
   QTableView* tree() const { return tree_; }
+  // The tabs "明细" (tree) and "汇总" (summary_table and summary_chart).
+  QTabWidget* result_tabs() const { return result_tabs_; }
+  QTableView* summary_table() const { return summary_table_; }
+  SchoolBarChart* summary_chart() const { return summary_chart_; }
+  const SchoolSummaryModel& summary_model() const { return *summary_model_; }
   QPlainTextEdit* txt_log() const { return txt_log_; }
   ProgressPanel* progress_panel() const { return progress_panel_; }
   const std::filesystem::path& journal_file() const { return journal_file_; }
@@ -104,6 +115,7 @@ class SchoolMonitorApp {
   QWidget* build_script_counts_box(QWidget* parent);
   QWidget* build_action_frame();
   QWidget* build_table_frame();
+  QWidget* build_summary_tab(QWidget* parent);
   QWidget* build_log_frame();
   QWidget* build_progress_panel(QWidget* parent);
 
@@ -123,11 +135,18 @@ class SchoolMonitorApp {
   // Shows up to PUMP_CHUNK rows, or handles one other event; tells whether more may wait.
   bool handle_event_chunk();
   void handle_done(const std::string& path, bool stopped);
+  // Adds the rows just shown to the per-school figures and redraws the 汇总 tab and the quiet
+  // marks of 明细; with no rows, recomputes from nothing (after clearing).
+  void refresh_summary(const std::vector<ArticleRecord>& added);
+  // The threshold in "未更新提醒天数", or the default when it holds no whole number.
+  long long quiet_days() const;
   void handle_error(const std::string& text);
 
   QWidget* root_;
   SimpleHttp http_;
   std::unique_ptr<RecordTableModel> model_;
+  std::unique_ptr<SchoolSummaryModel> summary_model_;
+  SchoolSummaryBuilder summary_builder_;
   QueuedRunChannel channel_;
   bool running_ = false;
   BoundText output_dir_var_;
@@ -135,10 +154,15 @@ class SchoolMonitorApp {
   BoundText max_articles_var_;
   BoundText max_pages_var_;
   BoundText parallel_var_;
+  BoundText quiet_days_var_;
   BoundText status_var_;
   QPlainTextEdit* txt_entries_ = nullptr;
   QCheckBox* chk_script_counts_ = nullptr;
   QTableView* tree_ = nullptr;
+  QTabWidget* result_tabs_ = nullptr;
+  QTableView* summary_table_ = nullptr;
+  QSortFilterProxyModel* summary_proxy_ = nullptr;
+  SchoolBarChart* summary_chart_ = nullptr;
   QPlainTextEdit* txt_log_ = nullptr;
   QPushButton* stop_button_ = nullptr;
   ProgressPanel* progress_panel_ = nullptr;

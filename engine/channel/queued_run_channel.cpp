@@ -12,6 +12,8 @@ void QueuedRunChannel::notify(const RunNotice& notice) {
   {
     std::lock_guard lock(progress_mutex_);
     progress_.update(notice);
+    if (std::holds_alternative<RunStarted>(notice)) unread_ = {};
+    unread_.update(notice);
   }
   if (const auto* row = std::get_if<RowMade>(&notice)) {
     put_event(RunEvent::row(row->record, row->comparison));
@@ -35,6 +37,11 @@ void QueuedRunChannel::notify(const RunNotice& notice) {
 RunProgress QueuedRunChannel::progress() {
   std::lock_guard lock(progress_mutex_);
   return progress_.progress();
+}
+
+std::set<std::string> QueuedRunChannel::unread_schools() {
+  std::lock_guard lock(progress_mutex_);
+  return unread_.schools();
 }
 
 void QueuedRunChannel::log(const std::string& message) {

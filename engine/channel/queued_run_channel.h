@@ -6,12 +6,14 @@
 
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "engine/channel/event_queue.h"
 #include "engine/channel/run_event.h"
 #include "engine/run/run_notice.h"
 #include "engine/run/run_progress.h"
+#include "engine/run/unread_sites.h"
 
 namespace quorvane {
 
@@ -32,6 +34,8 @@ class QueuedRunChannel : public RunObserver {
 
   // Where the run stands, as of the last notice. Any thread.
   RunProgress progress();
+  // The schools of the current run none of whose sites could be read so far. Any thread.
+  std::set<std::string> unread_schools();
 
   // The output-folder text as it is now, untrimmed. Any thread.
   std::string current_output_dir();
@@ -45,6 +49,7 @@ class QueuedRunChannel : public RunObserver {
   Clock clock_;
   std::mutex progress_mutex_;
   ProgressTracker progress_;
+  UnreadSites unread_;
   std::mutex output_dir_mutex_;
   std::string output_dir_;
 };

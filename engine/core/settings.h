@@ -11,6 +11,8 @@ inline constexpr std::string_view APP_TITLE = "Quorvane v" QUORVANE_VERSION;
 inline constexpr int DEFAULT_DAYS = 30;
 inline constexpr int DEFAULT_MAX_ARTICLES = 80;
 inline constexpr int DEFAULT_MAX_PAGES = 12;
+// A school whose newest article is older than this many days is flagged as not updating.
+inline constexpr int DEFAULT_QUIET_DAYS = 14;
 // Seconds allowed for connecting and for each wait for data.
 inline constexpr int TIMEOUT = 12;
 // Most article fetches per source.

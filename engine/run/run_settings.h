@@ -21,6 +21,9 @@ struct RunSettings {
   // When an article shows no count but its page's script would fill one in, make that script's
   // display call once (never a call that counts a visit).
   bool script_counts = true;
+  // The summaries flag a school whose newest article is more than this many days old. Only the
+  // written file and the window read it; the crawl does not.
+  long long quiet_days = DEFAULT_QUIET_DAYS;
 
   bool operator==(const RunSettings&) const = default;
 };

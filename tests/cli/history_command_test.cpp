@@ -168,7 +168,8 @@ TEST_F(HistoryCommandTest, TheSecondRunListsTheNewArticlesAndTheGrowthOfTheOther
 #ifndef _WIN32
   const auto book = read_sheets(lines_of(second.out).back());
   ASSERT_TRUE(book.contains("")) << second.out;
-  EXPECT_THAT(book.at("")[0], ElementsAre("明细", "学校汇总", "来源汇总", "较上次变化"));
+  EXPECT_THAT(book.at("")[0],
+              ElementsAre("明细", "学校汇总", "来源汇总", "较上次变化", "图表", "图表数据"));
   const auto& changes = book.at("较上次变化");
   ASSERT_FALSE(changes.empty());
   EXPECT_THAT(changes[0],
@@ -231,7 +232,12 @@ TEST_F(HistoryCommandTest, HistoryShowsEachArticlesCountPerRunAndOldRunsCanBeRem
   const CommandResult table = run_cli({"history", SCHOOL, "--journal", journal_.string()});
   ASSERT_EQ(table.exit_code, 0) << table.err;
   const std::vector<std::string> lines = lines_of(table.out);
-  ASSERT_EQ(lines.size(), 4u) << table.out;
+  ASSERT_EQ(lines.size(), 5u) << table.out;
+  // Last, the school's newest publication date and the days since.
+  EXPECT_THAT(cells_of(lines[4]),
+              ElementsAre("最近发布日期", day_before_today(0), "距今天数", "0"));
+  EXPECT_THAT(json.out, ::testing::EndsWith(",\"newest_date\":\"" + day_before_today(0) +
+                                            "\",\"days_since\":0}\n"));
   EXPECT_THAT(cells_of(lines[0])[2], ::testing::StartsWith("运行" + runs[0] + " "));
   EXPECT_THAT(cells_of(lines[1]),
               ElementsAre(title(1), day_before_today(0), "5", "8",

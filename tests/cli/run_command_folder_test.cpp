@@ -74,7 +74,7 @@ TEST(CliRunFolder, WritesTheWorkbookIntoAChineseFolderFromAChineseSchoolsFile) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   const std::vector<std::string> rows = lines_of(read_file(listing));
   ASSERT_THAT(rows, SizeIs(3)) << read_file(listing);
-  EXPECT_EQ(rows[0], "明细\t学校汇总\t来源汇总\t较上次变化");
+  EXPECT_EQ(rows[0], "明细\t学校汇总\t来源汇总\t较上次变化\t图表\t图表数据");
   EXPECT_THAT(rows[2], ::testing::HasSubstr("伽马中学运动会开幕\t" + day_before_today(0) + "\t" +
                                             home + "info/1.htm\t45\t已抓到"));
 #endif

@@ -271,7 +271,7 @@ TEST_F(CliRunTest, FixtureBatchGivesExactLogRowsAndWorkbook) {
                          quoted(workbook.string()) + " > " + quoted(listing.string()))
                             .c_str()),
             0);
-  std::vector<std::string> expected_lines = {"明细\t学校汇总\t来源汇总\t较上次变化"};
+  std::vector<std::string> expected_lines = {"明细\t学校汇总\t来源汇总\t较上次变化\t图表\t图表数据"};
   std::vector<std::string> headers;
   for (const RecordColumn& column : RECORD_COLUMNS) headers.emplace_back(column.header);
   expected_lines.push_back(join_tabs(headers));

@@ -82,10 +82,12 @@ TEST(ChangeTable, TheCsvFormWritesASecondFileBesideTheResults) {
             "本次浏览数,浏览数增长,日均增长\r\n"
             "学校A,已有,校运会开幕,2024-05-01,https://a.edu.cn/1.htm,2024-05-02 08:00:00,2,10,30,"
             "20,10\r\n");
-  // Without changes, the results file stands alone as before.
+  // Without changes, the results file has only the chart data beside it.
   testing::ScratchFolder alone;
   write_output({record}, alone.path().string(), OutputFormat::csv);
-  EXPECT_EQ(std::distance(fs::directory_iterator(alone.path()), fs::directory_iterator()), 1);
+  const std::vector<std::string> files = alone.entries();
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_THAT(files[0] + " " + files[1], ::testing::HasSubstr("_图表数据_"));
 }
 
 #ifdef QUORVANE_WITH_XLSX
@@ -99,7 +101,8 @@ TEST(ChangeTable, TheWorkbookHasItAsTheFourthSheetAfterTheThreeUnchangedOnes) {
   const std::string path = write_output({record}, scratch.path().string(), OutputFormat::xlsx,
                                         {added(), seen(10, 30, 2.0)});
   const auto sheets = testing::dump_workbook(path_from_utf8(path));
-  ASSERT_EQ(sheets.size(), 4u);
+  ASSERT_EQ(sheets.size(), 6u);
+  EXPECT_EQ(sheets[4].name, "图表");
   EXPECT_EQ(sheets[0].name, "明细");
   EXPECT_EQ(sheets[1].name, "学校汇总");
   EXPECT_EQ(sheets[2].name, "来源汇总");

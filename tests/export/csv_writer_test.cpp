@@ -91,7 +91,8 @@ TEST(CsvFile, WriteOutputInCsvFormWritesTheDetailTableNextToWhereTheWorkbookWoul
   EXPECT_EQ(name.substr(prefix.size() + 15), ".csv");
   EXPECT_EQ(testing::read_file_bytes(written),
             testing::read_file_bytes(QUORVANE_TEST_DATA "/export/quoting_expected.csv"));
-  EXPECT_EQ(scratch.entries().size(), 1u);
+  // Beside it, the chart data: charts need the workbook.
+  EXPECT_EQ(scratch.entries().size(), 2u);
 }
 
 TEST(CsvFile, AnUnwritablePathIsReportedWithThePath) {

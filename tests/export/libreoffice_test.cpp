@@ -69,7 +69,12 @@ TEST(LibreOffice, ConvertsEverySheetWithTextAsTextAndCountsAsNumbers) {
   EXPECT_THAT(detail, HasSubstr("隆重举行\""));
   EXPECT_THAT(detail, HasSubstr(",\"_x0041_ 与 _x0001_\""));  // look-alikes shown literally
 
-  EXPECT_EQ(sheet_csv("学校汇总"), "\"学校名称\",\"文章数\",\"有浏览数条数\"\n\"学校A\",1,1\n");
+  // The article is from 2024-03-05: more than 14 days before any day this test runs.
+  EXPECT_THAT(sheet_csv("学校汇总"),
+              ::testing::MatchesRegex(
+                  "\"学校名称\",\"文章数\",\"有浏览数条数\",\"最近发布日期\",\"距今天数\","
+                  "\"更新提醒\"\n\"学校A\",1,1,\"2024-03-05\",[0-9]+,"
+                  "\"超过 14 天未发布\"\n"));
   EXPECT_EQ(sheet_csv("来源汇总"),
             "\"学校名称\",\"来源域名\",\"文章数\",\"有浏览数条数\"\n\"学校A\",\"a.edu.cn\",1,1\n");
 }
@@ -93,6 +98,36 @@ TEST(LibreOffice, OpensAWorkbookWhoseSummariesAreEmpty) {
   const std::string detail =
       testing::read_file_bytes(out / path_from_utf8(path_to_utf8(path.stem()) + "-明细.csv"));
   EXPECT_THAT(detail, HasSubstr("\"学校A\",\"未找到入口\""));
+}
+
+TEST(LibreOffice, PrintsAWorkbookWithItsChartsToPdf) {
+  if (!has_soffice()) {
+    GTEST_SKIP() << SOFFICE_MISSING;
+  }
+  testing::ScratchFolder scratch;
+  std::vector<ArticleRecord> records;
+  for (int school = 0; school < 6; ++school) {
+    for (int n = 0; n <= school; ++n) {
+      records.push_back(testing::article("学校" + std::to_string(school), "a.edu.cn",
+                                         "文章" + std::to_string(n), std::to_string(10 * n)));
+    }
+  }
+  OutputExtras extras;
+  extras.views_over_runs = {{"2024-03-01 08:00:00", "2024-03-05 08:00:00"},
+                            {{"学校5", {{100}, {150}}}, {"学校4", {{40}, {60}}}}};
+  const auto path = path_from_utf8(
+      write_output(records, path_to_utf8(scratch.path() / "in"), OutputFormat::xlsx, extras));
+  const auto out = scratch.path() / "out";
+  const auto log = scratch.path() / "log";
+  const std::string command = "LC_ALL=C.UTF-8 soffice -env:UserInstallation=file://" +
+                              (scratch.path() / "profile").string() +
+                              " --headless --convert-to pdf --outdir '" + out.string() + "' '" +
+                              path.string() + "' >'" + log.string() + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << testing::read_file_bytes(log);
+  const std::string pdf =
+      testing::read_file_bytes(out / path_from_utf8(path_to_utf8(path.stem()) + ".pdf"));
+  ASSERT_THAT(pdf, ::testing::StartsWith("%PDF-")) << testing::read_file_bytes(log);
+  EXPECT_THAT(testing::read_file_bytes(log), ::testing::Not(HasSubstr("Error")));
 }
 
 }  // namespace

@@ -71,4 +71,67 @@ std::vector<DumpedSheet> dump_workbook(const std::filesystem::path& xlsx) {
   return sheets;
 }
 
+std::vector<DumpedChart> dump_charts(const std::filesystem::path& xlsx) {
+  const std::filesystem::path out = xlsx.string() + ".charts.txt";
+  const std::filesystem::path err = xlsx.string() + ".charts.err";
+  const std::string command = "/usr/bin/python3 '" QUORVANE_TEST_DATA "/export/dump_charts.py' '" +
+                              xlsx.string() + "' '" + out.string() + "' 2>'" + err.string() + "'";
+  if (std::system(command.c_str()) != 0) {
+    throw std::runtime_error("openpyxl could not read the charts of " + xlsx.string() + ": " +
+                             read_file_bytes(err));
+  }
+  std::vector<DumpedChart> charts;
+  std::ifstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    const std::vector<std::string> f = split_tabs(line);
+    if (f.size() >= 6 && f[0] == "chart") {
+      charts.push_back({unhex(f[2]), f[3], f[4], unhex(f[5]), {}});
+    } else if (f.size() >= 6 && f[0] == "series") {
+      charts.at(std::stoul(f[1])).series.push_back({unhex(f[3]), unhex(f[4]), unhex(f[5])});
+    }
+  }
+  return charts;
+}
+
+namespace {
+
+// "$B$12" -> (12, 2).
+std::pair<int, int> cell_of(const std::string& text) {
+  int column = 0;
+  int row = 0;
+  for (char c : text) {
+    if (c >= 'A' && c <= 'Z') column = column * 26 + (c - 'A' + 1);
+    if (c >= '0' && c <= '9') row = row * 10 + (c - '0');
+  }
+  return {row, column};
+}
+
+}  // namespace
+
+std::vector<std::string> referenced_values(const std::vector<DumpedSheet>& sheets,
+                                           const std::string& reference) {
+  const std::size_t bang = reference.rfind('!');
+  if (bang == std::string::npos) throw std::runtime_error("no sheet in " + reference);
+  std::string sheet_name = reference.substr(0, bang);
+  if (sheet_name.size() >= 2 && sheet_name.front() == '\'' && sheet_name.back() == '\'') {
+    sheet_name = sheet_name.substr(1, sheet_name.size() - 2);
+  }
+  const std::string range = reference.substr(bang + 1);
+  const std::size_t colon = range.find(':');
+  const auto first = cell_of(range.substr(0, colon));
+  const auto last = colon == std::string::npos ? first : cell_of(range.substr(colon + 1));
+  for (const DumpedSheet& sheet : sheets) {
+    if (sheet.name != sheet_name) continue;
+    std::vector<std::string> values;
+    for (int row = first.first; row <= last.first; ++row) {
+      for (int column = first.second; column <= last.second; ++column) {
+        const auto cell = sheet.cells.find({row, column});
+        values.push_back(cell == sheet.cells.end() ? "" : cell->second.value);
+      }
+    }
+    return values;
+  }
+  throw std::runtime_error("no sheet " + sheet_name + " for " + reference);
+}
+
 }  // namespace quorvane::testing

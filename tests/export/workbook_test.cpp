@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "engine/platform/utf8_path.h"
 #include "export/cell_text.h"
 #include "export/write_output.h"
@@ -59,18 +61,17 @@ class WorkbookTest : public ::testing::Test {
   std::filesystem::path path_;
 };
 
-TEST_F(WorkbookTest, ThreeSheetsInOrder) {
+TEST_F(WorkbookTest, TheTablesThenTheChartsInOrder) {
   const auto sheets = write_and_read(tricky_records());
-  ASSERT_EQ(sheets.size(), 3u);
-  EXPECT_EQ(sheets[0].name, "明细");
-  EXPECT_EQ(sheets[1].name, "学校汇总");
-  EXPECT_EQ(sheets[2].name, "来源汇总");
+  std::vector<std::string> names;
+  for (const DumpedSheet& sheet : sheets) names.push_back(sheet.name);
+  EXPECT_THAT(names, ElementsAre("明细", "学校汇总", "来源汇总", "图表", "图表数据"));
 }
 
 TEST_F(WorkbookTest, DetailSheetHoldsTheDetailTableAsTextCells) {
   const std::vector<ArticleRecord> records = tricky_records();
   const auto sheets = write_and_read(records);
-  ASSERT_EQ(sheets.size(), 3u);
+  ASSERT_EQ(sheets.size(), 5u);
   const DumpedSheet& detail = sheets[0];
   const auto table = testing::detail_table(records);
   EXPECT_EQ(detail.max_row, static_cast<int>(table.size()));
@@ -100,7 +101,7 @@ TEST_F(WorkbookTest, SummariesHaveTextKeysAndWholeNumberCountsInCodePointOrder) 
   std::vector<ArticleRecord> records = tricky_records();
   records.push_back(article("Zeta", "z.cn", "英文名学校的文章", " "));
   const auto sheets = write_and_read(records);
-  ASSERT_EQ(sheets.size(), 3u);
+  ASSERT_EQ(sheets.size(), 5u);
 
   const auto row_of = [](const DumpedSheet& sheet, int row) {
     std::vector<std::string> values;
@@ -117,12 +118,25 @@ TEST_F(WorkbookTest, SummariesHaveTextKeysAndWholeNumberCountsInCodePointOrder) 
   };
 
   const DumpedSheet& schools = sheets[1];
-  ASSERT_EQ(schools.max_row, 4);
+  ASSERT_EQ(schools.max_row, 6);
   EXPECT_THAT(row_of(schools, 1),
-              ElementsAre("s:str:学校名称", "s:str:文章数", "s:str:有浏览数条数"));
-  EXPECT_THAT(row_of(schools, 2), ElementsAre("s:str:Zeta", "n:int:1", "n:int:0"));
-  EXPECT_THAT(row_of(schools, 3), ElementsAre("s:str:学校A", "n:int:2", "n:int:2"));
-  EXPECT_THAT(row_of(schools, 4), ElementsAre("s:str:学校B", "n:int:1", "n:int:0"));
+              ElementsAre("s:str:学校名称", "s:str:文章数", "s:str:有浏览数条数",
+                          "s:str:最近发布日期", "s:str:距今天数", "s:str:更新提醒"));
+  // The articles are from 2024-03-05: the days since are a whole number, and over 14.
+  const auto quiet = [](const char* name, const char* articles, const char* with_views) {
+    return ElementsAre(std::string("s:str:") + name, std::string("n:int:") + articles,
+                       std::string("n:int:") + with_views, "s:str:2024-03-05",
+                       ::testing::StartsWith("n:int:"), "s:str:超过 14 天未发布");
+  };
+  EXPECT_THAT(row_of(schools, 2), quiet("Zeta", "1", "0"));
+  EXPECT_THAT(row_of(schools, 3), quiet("学校A", "2", "2"));
+  EXPECT_THAT(row_of(schools, 4), quiet("学校B", "1", "0"));
+  // Schools without an article row: a site with nothing recent, and none found.
+  EXPECT_THAT(row_of(schools, 5), ElementsAre("s:str:学校C", "n:int:0", "n:int:0", "<none>",
+                                              "<none>", "s:str:未找到文章"));
+  EXPECT_THAT(row_of(schools, 6),
+              ElementsAre("s:str:学校D", "n:int:0", "n:int:0", "<none>", "<none>",
+                          "s:str:" + std::string(REMINDER_NO_SOURCE)));
 
   const DumpedSheet& sources = sheets[2];
   ASSERT_EQ(sources.max_row, 5);
@@ -137,25 +151,30 @@ TEST_F(WorkbookTest, SummariesHaveTextKeysAndWholeNumberCountsInCodePointOrder) 
               ElementsAre("s:str:学校B", "s:str:b.edu.cn", "n:int:1", "n:int:0"));
 }
 
-TEST_F(WorkbookTest, NoTitledRecordGivesTwoSummarySheetsWithoutAnyCell) {
+TEST_F(WorkbookTest, NoTitledRecordGivesAnEmptySourceSheetAndASchoolWithoutArticles) {
   const auto sheets = write_and_read(
       {testing::source_placeholder("学校A", "https://a.edu.cn"), make_entry_placeholder("学校A")});
-  ASSERT_EQ(sheets.size(), 3u);
+  ASSERT_EQ(sheets.size(), 5u);
   EXPECT_EQ(sheets[0].max_row, 3);
-  for (int i : {1, 2}) {
-    EXPECT_TRUE(sheets[i].cells.empty()) << sheets[i].name;
-    EXPECT_EQ(sheets[i].autofilter, "") << sheets[i].name;
-    EXPECT_EQ(sheets[i].freeze_panes, "") << sheets[i].name;
-  }
+  const DumpedSheet& schools = sheets[1];
+  EXPECT_EQ(schools.max_row, 2);
+  EXPECT_EQ(schools.cells.at({2, 1}).value, "学校A");
+  EXPECT_EQ(schools.cells.at({2, 2}).value, "0");
+  EXPECT_FALSE(schools.cells.contains({2, 4}));
+  EXPECT_FALSE(schools.cells.contains({2, 5}));
+  EXPECT_EQ(schools.cells.at({2, 6}).value, "未找到文章");
+  EXPECT_TRUE(sheets[2].cells.empty());
+  EXPECT_EQ(sheets[2].autofilter, "");
+  EXPECT_EQ(sheets[2].freeze_panes, "");
 }
 
 TEST_F(WorkbookTest, SheetsWithContentHaveAFrozenBoldHeaderAnAutofilterAndFittedWidths) {
   const auto sheets = write_and_read(tricky_records());
-  ASSERT_EQ(sheets.size(), 3u);
+  ASSERT_EQ(sheets.size(), 5u);
   EXPECT_EQ(sheets[0].autofilter, "A1:N6");
-  EXPECT_EQ(sheets[1].autofilter, "A1:C3");
+  EXPECT_EQ(sheets[1].autofilter, "A1:F5");
   EXPECT_EQ(sheets[2].autofilter, "A1:D4");
-  for (const DumpedSheet& sheet : sheets) {
+  for (const DumpedSheet& sheet : std::span(sheets).first(3)) {
     EXPECT_EQ(sheet.freeze_panes, "A2") << sheet.name;
     for (int col = 1; col <= sheet.max_column; ++col) {
       EXPECT_TRUE(sheet.cells.at({1, col}).bold) << sheet.name << " column " << col;
@@ -175,7 +194,7 @@ TEST_F(WorkbookTest, ValuesACellCannotHoldAreCleanedInsteadOfFailingTheRun) {
   record.note = long_title;
   record.view_text_raw = "坏\xED\xA0\x80字\xEF\xBF\xBF";
   const auto sheets = write_and_read({record});
-  ASSERT_EQ(sheets.size(), 3u);
+  ASSERT_EQ(sheets.size(), 5u);
   const auto& cells = sheets[0].cells;
   EXPECT_EQ(cells.at({2, 8}).value, "标题含控制字符");
   EXPECT_EQ(cells.at({2, 13}).value, workbook_cell_text(long_title));
@@ -188,7 +207,7 @@ TEST_F(WorkbookTest, ManyRowsAreWrittenInOrder) {
   for (int i = 0; i < 3000; ++i)
     records.push_back(article("学校A", "a.edu.cn", "第" + std::to_string(i) + "篇文章", ""));
   const auto sheets = write_and_read(records);
-  ASSERT_EQ(sheets.size(), 3u);
+  ASSERT_EQ(sheets.size(), 5u);
   EXPECT_EQ(sheets[0].max_row, 3001);
   EXPECT_EQ(sheets[0].cells.at({2, 8}).value, "第0篇文章");
   EXPECT_EQ(sheets[0].cells.at({3001, 8}).value, "第2999篇文章");

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 
 #include "engine/core/local_clock.h"
@@ -26,6 +28,19 @@ std::string file_name_of(const std::string& path) {
   return path_to_utf8(path_from_utf8(path).filename());
 }
 
+// What write_output leaves in the folder: the results file, and in the CSV form the chart data
+// beside it (charts need the workbook), named alike.
+std::vector<std::string> written_files(const std::string& path) {
+  const std::string name = file_name_of(path);
+  if (default_output_format() == OutputFormat::xlsx) return {name};
+  std::string chart_data = name;
+  chart_data.replace(chart_data.find("内容监测结果"), std::string("内容监测结果").size(),
+                     "图表数据");
+  std::vector<std::string> files = {name, chart_data};
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
 TEST(WriteOutput, NamesTheFileAfterTheSchoolAndTheLocalTime) {
   testing::ScratchFolder scratch;
   const std::string before = format_timestamp(local_now());
@@ -44,7 +59,7 @@ TEST(WriteOutput, NamesTheFileAfterTheSchoolAndTheLocalTime) {
   EXPECT_LE(stamp, after);
   EXPECT_EQ(name.substr(prefix.size() + 15), build_extension());
   EXPECT_EQ(path_from_utf8(path).parent_path(), scratch.path());
-  EXPECT_THAT(scratch.entries(), ElementsAre(name));
+  EXPECT_EQ(scratch.entries(), written_files(path));
 }
 
 TEST(WriteOutput, SeveralSchoolsGiveTheBatchName) {
@@ -75,7 +90,7 @@ TEST_P(ChineseFolderTest, HoldsOnlyTheFileAndNothingStaysOpen) {
   const std::string path = write_output(GetParam().records, path_to_utf8(folder));
 
   EXPECT_EQ(path_from_utf8(path).parent_path(), folder);
-  EXPECT_THAT(testing::ScratchFolder::entries_of(folder), ElementsAre(file_name_of(path)));
+  EXPECT_EQ(testing::ScratchFolder::entries_of(folder), written_files(path));
   EXPECT_THAT(testing::ScratchFolder::entries_of(temp), ::testing::IsEmpty());
   std::error_code error;
   std::filesystem::remove_all(folder, error);
@@ -111,7 +126,8 @@ TEST_P(HostileSchoolTest, FileLandsInsideTheChosenFolder) {
   EXPECT_EQ(std::filesystem::canonical(written).parent_path(), std::filesystem::canonical(folder));
   EXPECT_THAT(scratch.entries(), ElementsAre("out"));
   EXPECT_THAT(testing::ScratchFolder::entries_of(scratch.path() / "out"), ElementsAre("deeper"));
-  EXPECT_EQ(testing::ScratchFolder::entries_of(folder).size(), 1u);
+  EXPECT_EQ(testing::ScratchFolder::entries_of(folder).size(),
+            default_output_format() == OutputFormat::xlsx ? 1u : 2u);
   EXPECT_LE(written.filename().string().size(), 255u);
 }
 

@@ -9,6 +9,7 @@
 #include "journal/journal.h"
 #include "journal/journal_schema.h"
 #include "journal/run_history.h"
+#include "journal/views_over_runs.h"
 #include "test_files.h"
 
 namespace quorvane::testing {
@@ -227,6 +228,25 @@ TEST_F(HistoryTest, ASchoolsHistoryHoldsEachArticleOnceWithItsCountPerRun) {
   ASSERT_EQ(recent.runs.size(), 1u);
   EXPECT_EQ(recent.articles.size(), 2u);
   EXPECT_THAT(history.school_history("学校Z", std::nullopt).articles, IsEmpty());
+}
+
+// The workbook's line chart: a school's total views per run, over the runs up to the one asked.
+TEST_F(HistoryTest, ViewsOverRunsSumEachRunsCountsUpToTheRunAsked) {
+  const long long first =
+      add_run(journal, day_hour(0),
+              {article("甲", "https://a/1", "10"), article("乙", "https://a/2", "5")});
+  add_run(journal, day_hour(1), {article("丁", "https://b/1", "100", "学校B")});
+  const long long third = add_run(
+      journal, day_hour(3), {article("甲", "https://a/1", "30"), article("丙", "https://a/3", "")});
+  add_run(journal, day_hour(5), {article("甲", "https://a/1", "50")});
+
+  const ViewsOverRuns chart = views_over_runs(journal, third);
+  EXPECT_EQ(chart.run_times, (std::vector<std::string>{journal_time_text(day_hour(0)),
+                                                       journal_time_text(day_hour(3))}));
+  ASSERT_EQ(chart.schools.size(), 1u);  // 学校B is not in the run asked about
+  EXPECT_EQ(chart.schools[0], (SchoolViewsOverRuns{"学校A", {std::optional<long long>(15), 30}}));
+  // A school seen in one run only has nothing to draw.
+  EXPECT_TRUE(views_over_runs(journal, first).empty());
 }
 
 TEST_F(HistoryTest, PruningRemovesOldRunsWithTheirRecordsButNeverAnActiveRun) {

@@ -16,11 +16,11 @@ std::string page(const std::string& title, const std::string& body) {
 
 }  // namespace
 
-FixtureSite::FixtureSite(std::string label, int article_count)
-    : label_(std::move(label)), article_count_(article_count) {
+FixtureSite::FixtureSite(std::string label, int article_count, int newest_days_ago)
+    : label_(std::move(label)), article_count_(article_count), newest_days_ago_(newest_days_ago) {
   const auto article_link = [this](int n) {
     return "<li><a href=\"/info/" + std::to_string(1000 + n) + ".html\">" + article_title(n) +
-           "</a><span>" + day_before_today(n) + "</span></li>";
+           "</a><span>" + day_before_today(newest_days_ago_ + n - 1) + "</span></li>";
   };
   server_.routes().Get(
       "/", [this, article_link](const httplib::Request&, httplib::Response& response) {
@@ -51,8 +51,8 @@ FixtureSite::FixtureSite(std::string label, int article_count)
           return;
         }
         const std::string body = "<h1>" + article_title(n) + "</h1><div class=\"meta\">发布时间：" +
-                                 day_before_today(n) + " 浏览次数：" + std::to_string(100 * n + 7) +
-                                 "</div><p>正文内容。</p>";
+                                 day_before_today(newest_days_ago_ + n - 1) + " 浏览次数：" +
+                                 std::to_string(100 * n + 7) + "</div><p>正文内容。</p>";
         response.set_content(page(article_title(n), body), "text/html; charset=utf-8");
       });
   port_ = server_.start();

@@ -12,8 +12,9 @@ namespace quorvane::testing {
 
 class FixtureSite {
  public:
-  // `label` goes into the titles, so two sites give different rows.
-  explicit FixtureSite(std::string label, int article_count = 4);
+  // `label` goes into the titles, so two sites give different rows. Article n is dated
+  // newest_days_ago + n - 1 days before today.
+  explicit FixtureSite(std::string label, int article_count = 4, int newest_days_ago = 1);
   ~FixtureSite();
   FixtureSite(const FixtureSite&) = delete;
   FixtureSite& operator=(const FixtureSite&) = delete;
@@ -33,6 +34,7 @@ class FixtureSite {
 
   std::string label_;
   int article_count_;
+  int newest_days_ago_;
   LoopbackServer server_;
   int port_ = 0;
   std::atomic<bool> held_{false};

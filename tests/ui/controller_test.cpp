@@ -233,6 +233,8 @@ TEST_F(WindowTest, RowsAppearInArrivalOrderWithTheirNineCells) {
 // seen before, or with nothing to compare, look as always; the cells' texts never change.
 TEST_F(WindowTest, ArticlesNewSinceTheSchoolsPreviousRunAreMarked) {
   const RowComparison comparisons[] = {{true, std::nullopt}, {false, 4}, {}};
+  // The sample rows' dates age with the calendar: no school may be marked quiet here.
+  app->quiet_days_var().set(QStringLiteral("100000"));
   for (int n = 1; n <= 3; ++n) {
     app->channel().put_event(RunEvent::row(sample_record(n), comparisons[n - 1]));
   }

@@ -73,6 +73,7 @@ struct FakeRuns {
     std::filesystem::path journal_file;
     std::optional<long long> resume_run;
     bool script_counts = false;
+    long long quiet_days = 0;
   };
   std::vector<Call> calls;
   PageFetcher* http = nullptr;
