@@ -14,6 +14,8 @@ constexpr int FORM_STEP = 12;
 constexpr int BLOCK_MISS_STEP = 15;
 // The least a column chosen otherwise than by its name must promise to take a turn from one.
 constexpr int EXPLORE_FLOOR = 20;
+// Turns given that way in a row that found nothing, after which names have their turns again.
+constexpr int EXPLORE_MISSES = 2;
 
 // Addresses that lead to the same page: with http or https, and a folder with or without its
 // index page ("/xyzx/" and "/xyzx/index.html").
@@ -71,6 +73,7 @@ void ColumnQueue::learn(const ColumnLead& lead, bool productive) {
   const std::string form = column_form(lead.address);
   if (productive && form.find('#') != std::string::npos) ++form_yield_[form];
   if (lead.from_block && !productive) ++block_misses_[lead.origin];
+  if (lead.explored) explore_misses_ = productive ? 0 : explore_misses_ + 1;
 }
 
 int ColumnQueue::value_of(const ColumnLead& lead) const {
@@ -113,12 +116,16 @@ std::optional<ColumnLead> ColumnQueue::take() {
   // Names alone promise less than they seem: after a column chosen by its name, the next turn
   // goes to the best column chosen otherwise (a department's site, a prominent link), so that a
   // site whose news sits in its departments' pages is read there too.
+  // Two such turns in a row that gave nothing end the alternation until one gives something.
+  bool explored = false;
   if (best->second.basis == LeadBasis::name && last_was_named_ && best_unnamed != waiting_.end() &&
-      unnamed_value >= EXPLORE_FLOOR) {
+      unnamed_value >= EXPLORE_FLOOR && explore_misses_ < EXPLORE_MISSES) {
     best = best_unnamed;
+    explored = true;
   }
   last_was_named_ = best->second.basis == LeadBasis::name;
   ColumnLead lead = std::move(best->second);
+  lead.explored = explored;
   waiting_.erase(best);
   return lead;
 }

@@ -38,6 +38,8 @@ struct ColumnLead {
   // The 更多 of a block of `origin` (the page it was offered on).
   bool from_block = false;
   std::string origin;
+  // Taken in a turn that a column's name would have had (see ColumnQueue::take).
+  bool explored = false;
 };
 
 class ColumnQueue {
@@ -66,6 +68,7 @@ class ColumnQueue {
   std::unordered_map<std::string, int> block_misses_;
   int value_of(const ColumnLead& lead) const;
   bool last_was_named_ = false;
+  int explore_misses_ = 0;  // turns taken from names in a row that found nothing
   size_t offered_ = 0;
 };
 

@@ -44,10 +44,11 @@ struct LogText {
     return "脚本浏览量读取失败：" + safe_unquote(n.url) + " | " + n.call_url + " | " + n.problem;
   }
   std::optional<std::string> operator()(const PageForwarded& n) const {
+    const std::string page = n.entry_page ? "入口页" : "栏目页";
     if (n.followed) {
-      return "入口页跳转：" + safe_unquote(n.from) + " -> " + safe_unquote(n.to) + " | " + n.how;
+      return page + "跳转：" + safe_unquote(n.from) + " -> " + safe_unquote(n.to) + " | " + n.how;
     }
-    return "入口页跳转到其他网站，未跟随：" + safe_unquote(n.from) + " -> " + n.to + " | " + n.how;
+    return page + "跳转到其他网站，未跟随：" + safe_unquote(n.from) + " -> " + n.to + " | " + n.how;
   }
   std::optional<std::string> operator()(const SourceFinished& n) const {
     std::string line =

@@ -94,14 +94,16 @@ struct ScriptCountFailed {
   std::string problem;
   SourceKey key;
 };
-// The site's entry page sends its visitor on to another page at once (a refresh, a script that
-// sets the location, a frameset or a page-filling frame). A page on another site is not followed.
+// A page sends its visitor on to another page at once (a refresh, a script that sets the
+// location, a frameset or a page-filling frame): the site's entry page, or a column page that
+// opens its first sub-column. A page on another site is not followed.
 struct PageForwarded {
   std::string from;
   std::string to;
   std::string how;  // how the page forwards, in the log's words
   bool followed = false;
   SourceKey key;
+  bool entry_page = true;  // the site's entry page, not a column page
 };
 // Entries that a list shows with a date before the cut-off: never opened.
 struct EntriesSkipped {

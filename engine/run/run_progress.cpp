@@ -79,8 +79,6 @@ void ProgressTracker::update(const RunNotice& notice, Clock::time_point now) {
     }
   } else if (const auto* scanned = std::get_if<PageScanned>(&notice)) {
     if (SourceInFlight* s = source(scanned->key)) ++s->pages;
-  } else if (const auto* failed = std::get_if<PageFailed>(&notice)) {
-    if (SourceInFlight* s = source(failed->key)) ++s->pages;
   } else if (const auto* read = std::get_if<ArticleRead>(&notice)) {
     if (SourceInFlight* s = source(read->key)) ++s->articles;
   } else if (const auto* article_failed = std::get_if<ArticleFailed>(&notice)) {

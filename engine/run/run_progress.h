@@ -19,7 +19,7 @@ struct SourceInFlight {
   SourceKey key;
   std::string type;
   std::string name;
-  std::size_t pages = 0;        // section pages fetched or failed
+  std::size_t pages = 0;        // section pages read (as the closing line counts them)
   std::size_t articles = 0;     // article pages fetched or failed
   std::size_t skipped_old = 0;  // entries left unopened as older than the cut-off
   std::size_t site_pages = 0;   // opened pages that were no article

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -119,29 +120,43 @@ class SiteCrawl {
     return page;
   }
 
-  // The home page, through the pages that forward to it. False when stopped.
-  bool read_entry_page() {
-    std::string address = c_.source.url;
+  struct OpenedPage {
+    std::string address;  // after redirects and forwards
+    std::unique_ptr<PageTree> tree;
+  };
+
+  // A page, through the thin pages of the site that only send the visitor on: the site's "/"
+  // that opens the real home page, a column that opens its first sub-column. Each page asked
+  // counts against the budget. Nothing when it could not be fetched or the crawl was stopped;
+  // a page that leads off the site is read as it is.
+  std::optional<OpenedPage> open_page(std::string address, bool entry_page) {
     for (int forwards = 0;; ++forwards) {
-      if (stopped()) return false;
+      if (stopped()) return std::nullopt;
       std::optional<PageText> page = fetch_page(address);
-      if (!page) return true;
-      const PageTree tree(std::move(page->text));
-      const std::optional<PageForward> forward = forward_of(tree, page->final_url);
-      if (forward && forwards < MAX_FORWARDS && pages_left() &&
-          !columns_.was_read(forward->address)) {
-        const bool same_site =
-            in_whitelist(get_domain(forward->address), c_.source.whitelist_domains);
-        c_.observer.notify(PageForwarded{page->final_url, forward->address,
-                                         how_forwarded(forward->kind), same_site, c_.key});
-        if (same_site) {
-          address = forward->address;
-          continue;
-        }
+      if (!page) return std::nullopt;
+      OpenedPage opened{std::move(page->final_url),
+                        std::make_unique<PageTree>(std::move(page->text))};
+      const std::optional<PageForward> forward = forward_of(*opened.tree, opened.address);
+      if (!forward || forwards >= MAX_FORWARDS || !pages_left() ||
+          columns_.was_read(forward->address)) {
+        return opened;
       }
-      take_leads(tree, page->final_url, page->final_url, true);
-      return true;
+      const bool same_site =
+          in_whitelist(get_domain(forward->address), c_.source.whitelist_domains);
+      c_.observer.notify(PageForwarded{opened.address, forward->address,
+                                       how_forwarded(forward->kind), same_site, c_.key,
+                                       entry_page});
+      if (!same_site) return opened;
+      address = forward->address;
     }
+  }
+
+  // The home page. False when stopped.
+  bool read_entry_page() {
+    std::optional<OpenedPage> page = open_page(c_.source.url, true);
+    if (!page) return !result_.stopped;
+    take_leads(*page->tree, page->address, page->address, true);
+    return true;
   }
 
   // Column pages, the most promising first, within the page budget. False when stopped.
@@ -162,11 +177,14 @@ class SiteCrawl {
           continue;
         }
       }
-      std::optional<PageText> page = fetch_page(lead->address);
-      if (!page) continue;
-      const PageTree tree(std::move(page->text));
-      const size_t fresh = take_leads(
-          tree, page->final_url, lead->list_root.empty() ? lead->address : lead->list_root, false);
+      std::optional<OpenedPage> page = open_page(lead->address, false);
+      if (!page) {
+        if (stopped()) return false;
+        continue;
+      }
+      const size_t fresh =
+          take_leads(*page->tree, page->address,
+                     lead->list_root.empty() ? page->address : lead->list_root, false);
       if (!lead->next_page) columns_.learn(*lead, fresh > 0);
     }
     return true;

@@ -66,14 +66,15 @@ TEST_F(RunConsoleProgress, TheLineShowsOldEntriesSkippedAndSitePagesLeftOut) {
   console.notify(ArticleRead{"https://a.edu.cn/xxgk.htm", {1, 1}});
   console.notify(NotAnArticle{"https://a.edu.cn/xxgk.htm", "介绍页", {1, 1}});
   console.notify(ArticleFailed{"https://a.edu.cn/xwzx/2.htm", "HTTP 500", {1, 1}});
-  EXPECT_THAT(line(), StartsWith("学校 1/2 甲学校 | 官网 甲学校 | 栏目页 3 | 文章 3 | "
+  // Pages read (the failed one is not), articles opened (the failed one is).
+  EXPECT_THAT(line(), StartsWith("学校 1/2 甲学校 | 官网 甲学校 | 栏目页 2 | 文章 3 | "
                                  "跳过旧条目 7 | 非文章页 1 | 已得 0 行 | 用时 "));
 
   // The closing log line tells the same figures; the next school starts from nothing.
-  console.notify(SourceFinished{"官网", 1, {1, 1}, CrawlFigures{3, 3, 7, 1}});
+  console.notify(SourceFinished{"官网", 1, {1, 1}, CrawlFigures{2, 3, 7, 1}});
   console.notify(EntryStarted{2, 2, "乙学校"});
   EXPECT_THAT(contents(err.get()),
-              HasSubstr("完成入口：官网 | 命中 1 条 | 读栏目页 3 页 | 打开文章 3 篇 | "
+              HasSubstr("完成入口：官网 | 命中 1 条 | 读栏目页 2 页 | 打开文章 3 篇 | "
                         "早于截止日期未打开 7 条 | 非文章页 1 页\n"));
   EXPECT_THAT(line(), StartsWith("学校 2/2 乙学校 | 已得 0 行 | 用时 "));
 }

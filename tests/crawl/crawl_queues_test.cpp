@@ -167,6 +167,27 @@ TEST(ColumnQueue, AfterAColumnChosenByItsNameTheNextTurnGoesToAnother) {
                                         "http://s.cn/b.htm", "http://s.cn/d.htm"));
 }
 
+TEST(ColumnQueue, TwoTurnsTakenFromNamesInVainGiveNamesTheirTurnsBack) {
+  // Names a, b, c, d; units u1 .. u3 that turn out empty, then one that gives entries.
+  ColumnQueue queue;
+  for (const char* named : {"a", "b", "c", "d", "e"}) {
+    queue.offer(lead(std::string("http://s.cn/") + named + ".htm", 65, LeadBasis::name));
+  }
+  for (const char* unit : {"u1", "u2", "u3"}) {
+    queue.offer(lead(std::string("http://s.cn/") + unit + ".htm", 40, LeadBasis::unit));
+  }
+  std::vector<std::string> order;
+  const auto take_and_learn = [&](bool productive) {
+    const std::optional<ColumnLead> next = queue.take();
+    ASSERT_TRUE(next);
+    order.push_back(next->address);
+    queue.learn(*next, productive);
+  };
+  for (int turn = 0; turn < 6; ++turn) take_and_learn(false);
+  EXPECT_THAT(order, ElementsAre("http://s.cn/a.htm", "http://s.cn/u1.htm", "http://s.cn/b.htm",
+                                 "http://s.cn/u2.htm", "http://s.cn/c.htm", "http://s.cn/d.htm"));
+}
+
 TEST(ColumnQueue, SiblingsAddressedAlikeRiseWithWhatOneGave) {
   ColumnQueue queue;
   queue.offer(lead("http://s.cn/index7.html", 20));

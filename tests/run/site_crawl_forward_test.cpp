@@ -1,6 +1,7 @@
 // The default crawl at a site whose address answers with a page that only sends the visitor on:
 // a refresh, a script, a frameset or a page-filling frame. The crawl goes on to the real home
-// page and says so; a page on another site is not followed.
+// page and says so; a page on another site is not followed. Column pages that only open their
+// first sub-column are followed alike.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -105,6 +106,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ForwardCase>& param_info) {
       return std::string(param_info.param.name);
     });
+
+TEST_F(SiteCrawlForwardTest, AColumnThatOpensItsFirstSubColumnIsReadThere) {
+  // The menu's 德育之窗 answers with a page that only refreshes to its first sub-column, the
+  // way many column pages do; the sub-column lists the recent articles.
+  SchoolSite moral{ORIGIN, {{"/dyzc/index.html", "德育之窗"}, {"/xxgk/xxjj.htm", "学校简介"}}};
+  env.fetcher.pages[START] = moral.home({});
+  env.fetcher.pages[moral.url("/dyzc/index.html")] =
+      "<html><head><meta http-equiv=\"refresh\" content=\"0;URL=./gqxjh/\"></head>"
+      "<body></body></html>";
+  const std::vector<ListEntry> talks = {
+      {"/dyzc/gqxjh/202506/t20250623_1201.html", "国旗下讲话：珍爱生命 预防溺水", "2025-06-23"},
+      {"/dyzc/gqxjh/202506/t20250616_1188.html", "国旗下讲话：文明礼仪伴我行", "2025-06-16"},
+  };
+  env.fetcher.pages[moral.url("/dyzc/gqxjh/")] = moral.list("国旗下讲话", talks);
+  for (const ListEntry& e : talks) {
+    env.fetcher.pages[moral.url(e.path)] = moral.article({e.title, e.date});
+  }
+
+  const std::vector<ArticleRecord> records = crawl();
+
+  EXPECT_THAT(urls(records),
+              UnorderedElementsAre(moral.url(talks[0].path), moral.url(talks[1].path)));
+  EXPECT_THAT(env.messages(), Contains("栏目页跳转：" + moral.url("/dyzc/index.html") + " -> " +
+                                       moral.url("/dyzc/gqxjh/") + " | 页面自动刷新跳转"));
+}
 
 TEST_F(SiteCrawlForwardTest, AForwardToAnotherSiteIsNotFollowed) {
   // The school moved its site; the old address sends visitors to the new one.

@@ -44,11 +44,11 @@ const Floors FLOORS = {
             {"www.tztvu.com.cn", {.precision = 0.95, .recall = 0.76}},
             {"www.puchengedu.com", {.precision = 0.95, .recall = 0.53}},
             {"www.wgxy.org.cn", {.precision = 0.95, .recall = 0.54}},
-            {"cs.fudan.edu.cn", {.precision = 0.95, .recall = 0.56}},
+            {"cs.fudan.edu.cn", {.precision = 0.95, .recall = 0.80}},
             {"www.lgedu.net", {.precision = 0.95, .recall = 0.85}},
         },
     .mean_precision = 0.97,
-    .mean_recall = 0.66,
+    .mean_recall = 0.70,
     .max_requests_per_found = 2.2,
 };
 

@@ -78,8 +78,9 @@ TEST_F(RunLifecycleTest, TheProgressPanelShowsSchoolSourceCountsAndTheBarFromNot
   ProgressPanel* panel = app->progress_panel();
   EXPECT_EQ(panel->school_text(), QStringLiteral("学校 1 / 2：甲学校"));
   EXPECT_EQ(panel->source_text(), QStringLiteral("入口：官网 甲学校"));
+  // A page that could not be fetched is not one read, as in the source's closing line.
   EXPECT_EQ(panel->counts_text(),
-            QStringLiteral("栏目页 2 · 文章 1 · 跳过旧条目 0 · 非文章页 0 · 已得 0 条"));
+            QStringLiteral("栏目页 1 · 文章 1 · 跳过旧条目 0 · 非文章页 0 · 已得 0 条"));
   EXPECT_TRUE(panel->elapsed_text().startsWith(QStringLiteral("用时 00:0")));
   EXPECT_EQ(panel->bar_value(), 0);
   EXPECT_EQ(panel->bar_maximum(), 2);
