@@ -249,6 +249,28 @@ TEST_F(HistoryTest, ViewsOverRunsSumEachRunsCountsUpToTheRunAsked) {
   EXPECT_TRUE(views_over_runs(journal, first).empty());
 }
 
+TEST_F(HistoryTest, ViewsOverRunsKeepTheSchoolsThatGrewMost) {
+  // Twelve schools whose counts grew by 1 .. 12 between two runs: the line chart names ten, the
+  // one that grew most first.
+  std::vector<ArticleRecord> before, after;
+  for (int i = 1; i <= 12; ++i) {
+    const std::string school = "学校" + std::to_string(100 + i);
+    const std::string address = "https://s" + std::to_string(i) + "/1";
+    before.push_back(article("新闻", address, "100", school));
+    after.push_back(article("新闻", address, std::to_string(100 + i), school));
+  }
+  add_run(journal, day_hour(0), before);
+  const long long last = add_run(journal, day_hour(2), after);
+
+  const ViewsOverRuns chart = views_over_runs(journal, last);
+  std::vector<std::string> named;
+  for (const SchoolViewsOverRuns& line : chart.schools) named.push_back(line.school);
+  EXPECT_EQ(named,
+            (std::vector<std::string>{"学校112", "学校111", "学校110", "学校109", "学校108",
+                                      "学校107", "学校106", "学校105", "学校104", "学校103"}));
+  EXPECT_EQ(chart.schools.front().totals, (std::vector<std::optional<long long>>{100, 112}));
+}
+
 TEST_F(HistoryTest, PruningRemovesOldRunsWithTheirRecordsButNeverAnActiveRun) {
   const long long old_written = add_run(journal, day_hour(0), {article("甲", "https://a/1", "1")});
   const long long old_active =
