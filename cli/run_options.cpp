@@ -43,6 +43,9 @@ const char RUN_USAGE[] =
     "  --no-script-counts    leave a count empty when only the page's script shows it\n"
     "                        (by default its display call is made once per article; calls\n"
     "                        that count a visit are never made)\n"
+    "  --ignore-robots       fetch the pages a site's robots.txt keeps out, without its\n"
+    "                        Crawl-delay (by default robots.txt is read once per host and\n"
+    "                        obeyed; Retry-After and firewall blocks are kept either way)\n"
     "  --journal FILE        the run journal (default: journal.sqlite3 in the user's data\n"
     "                        folder, the one the window uses)\n"
     "  --no-journal          keep no journal\n"
@@ -76,6 +79,7 @@ const CommandSpec RUN_COMMAND = {"run",
                                   {"--rows", OptionSpec::Kind::flag},
                                   {"--exact-rules", OptionSpec::Kind::flag},
                                   {"--no-script-counts", OptionSpec::Kind::flag},
+                                  {"--ignore-robots", OptionSpec::Kind::flag},
                                   {"--journal", OptionSpec::Kind::value},
                                   {"--no-journal", OptionSpec::Kind::flag},
                                   {"--keep-runs", OptionSpec::Kind::value},
@@ -139,6 +143,7 @@ bool read_run_options(const ParsedCommand& command, RunOptions& options, std::st
     return false;
   }
   options.settings.script_counts = !command.flag("--no-script-counts");
+  options.settings.obey_robots = !command.flag("--ignore-robots");
   options.input = command.operands.empty() ? "-" : command.operands[0];
   return true;
 }

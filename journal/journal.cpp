@@ -182,7 +182,8 @@ long long Journal::begin_run(const std::vector<InputEntry>& entries, const RunSe
   SqliteTransaction transaction(*db_);
   db_->prepare(
          "INSERT INTO runs (started_at, started_at_us, state, days, max_articles, max_pages, "
-         "exact_rules, script_counts, output_folder) VALUES (?,?,'active',?,?,?,?,?,?)")
+         "exact_rules, script_counts, output_folder, obey_robots) "
+         "VALUES (?,?,'active',?,?,?,?,?,?,?)")
       .bind(1, readable_time(started_at))
       .bind(2, micros(started_at))
       .bind(3, settings.days)
@@ -191,15 +192,18 @@ long long Journal::begin_run(const std::vector<InputEntry>& entries, const RunSe
       .bind(6, settings.exact_rules ? 1LL : 0LL)
       .bind(7, settings.script_counts ? 1LL : 0LL)
       .bind(8, output_folder)
+      .bind(9, settings.obey_robots ? 1LL : 0LL)
       .run();
   const long long run = db_->last_insert_id();
   SqliteStatement entry = db_->prepare(
-      "INSERT INTO run_entries (run_id, entry_index, school_name, addresses) VALUES (?,?,?,?)");
+      "INSERT INTO run_entries (run_id, entry_index, school_name, addresses, https_assumed) "
+      "VALUES (?,?,?,?,?)");
   for (std::size_t i = 0; i < entries.size(); ++i) {
     entry.bind(1, run)
         .bind(2, static_cast<long long>(i + 1))
         .bind(3, entries[i].school_name)
         .bind(4, join_lines(entries[i].manual_sources))
+        .bind(5, join_lines(entries[i].https_assumed))
         .run();
   }
   transaction.commit();
@@ -225,7 +229,7 @@ void Journal::settle_entry(long long run, std::size_t entry,
   // A resumed run settles its entries again from what is stored: the first settling stands.
   SqliteStatement insert = db_->prepare(
       "INSERT OR IGNORE INTO run_sources (run_id, entry_index, source_index, type, name, url, "
-      "whitelist) VALUES (?,?,?,?,?,?,?)");
+      "whitelist, https_assumed) VALUES (?,?,?,?,?,?,?,?)");
   for (std::size_t i = 0; i < sources.size(); ++i) {
     insert.bind(1, run)
         .bind(2, index)
@@ -234,6 +238,7 @@ void Journal::settle_entry(long long run, std::size_t entry,
         .bind(5, sources[i].name)
         .bind(6, sources[i].url)
         .bind(7, join_lines(sources[i].whitelist_domains))
+        .bind(8, sources[i].https_assumed ? 1LL : 0LL)
         .run();
   }
   transaction.commit();
@@ -291,7 +296,7 @@ std::optional<JournalRun> Journal::find_run(long long run) {
   SqliteStatement query = db_->prepare(
       "SELECT id, state, started_at_us, days, max_articles, max_pages, output_folder, end_text, "
       "(SELECT count(*) FROM records WHERE run_id = runs.id), exact_rules, "
-      "script_counts FROM runs WHERE id = ?");
+      "script_counts, obey_robots FROM runs WHERE id = ?");
   query.bind(1, run);
   if (!query.step()) return std::nullopt;
   JournalRun found;
@@ -306,10 +311,15 @@ std::optional<JournalRun> Journal::find_run(long long run) {
   found.record_count = static_cast<std::size_t>(query.number(8));
   found.settings.exact_rules = query.number(9) != 0;
   found.settings.script_counts = query.number(10) != 0;
+  found.settings.obey_robots = query.number(11) != 0;
   SqliteStatement entries = db_->prepare(
-      "SELECT school_name, addresses FROM run_entries WHERE run_id = ? ORDER BY entry_index");
+      "SELECT school_name, addresses, https_assumed FROM run_entries WHERE run_id = ? ORDER BY "
+      "entry_index");
   entries.bind(1, run);
-  while (entries.step()) found.entries.push_back({entries.text(0), split_lines(entries.text(1))});
+  while (entries.step()) {
+    found.entries.push_back(
+        {entries.text(0), split_lines(entries.text(1)), split_lines(entries.text(2))});
+  }
   return found;
 }
 
@@ -356,8 +366,8 @@ ResumePlan Journal::resume_plan(long long run) {
     plan.entries[index - 1].settled = entries.number(1) != 0;
   }
   SqliteStatement sources = db_->prepare(
-      "SELECT entry_index, source_index, type, name, url, whitelist, finished FROM run_sources "
-      "WHERE run_id = ? ORDER BY entry_index, source_index");
+      "SELECT entry_index, source_index, type, name, url, whitelist, finished, https_assumed "
+      "FROM run_sources WHERE run_id = ? ORDER BY entry_index, source_index");
   sources.bind(1, run);
   while (sources.step()) {
     const auto index = static_cast<std::size_t>(sources.number(0));
@@ -365,8 +375,8 @@ ResumePlan Journal::resume_plan(long long run) {
     EntryProgress& entry = plan.entries[index - 1];
     const auto number = static_cast<std::size_t>(sources.number(1));
     if (number >= 1) {
-      entry.sources.push_back(
-          {sources.text(2), sources.text(3), sources.text(4), split_lines(sources.text(5))});
+      entry.sources.push_back({sources.text(2), sources.text(3), sources.text(4),
+                               split_lines(sources.text(5)), sources.number(7) != 0});
     }
     if (sources.number(6) != 0) entry.finished[number];
   }

@@ -23,7 +23,7 @@
 namespace quorvane {
 
 // The schema this version writes; files of an older version are upgraded when opened.
-inline constexpr int JOURNAL_SCHEMA_VERSION = 3;
+inline constexpr int JOURNAL_SCHEMA_VERSION = 4;
 // Marks the file as this program's journal (SQLite's application_id): "QRVJ".
 inline constexpr long long JOURNAL_APPLICATION_ID = 0x5152564A;
 

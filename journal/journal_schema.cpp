@@ -85,6 +85,16 @@ CREATE INDEX records_by_school ON records (school_key, run_id, title_key);
 CREATE INDEX records_by_article ON records (article_key, run_id);
 )sql";
 
+// Version 4: politeness. Whether a run obeys robots.txt, so that a resumed run keeps the choice
+// (runs of older versions obey it when resumed, as every run does by default); and which typed
+// addresses had https:// put in front (the entry's, one per line, and each settled source's),
+// so that a resumed run may still fall back to plain HTTP for them.
+constexpr const char* STEP_TO_V4 = R"sql(
+ALTER TABLE runs ADD COLUMN obey_robots INTEGER NOT NULL DEFAULT 1;
+ALTER TABLE run_entries ADD COLUMN https_assumed TEXT NOT NULL DEFAULT '';
+ALTER TABLE run_sources ADD COLUMN https_assumed INTEGER NOT NULL DEFAULT 0;
+)sql";
+
 // Records written before version 3 get their keys, made by the same rules as new ones.
 void fill_history_keys(SqliteDatabase& db) {
   SqliteStatement read = db.prepare(
@@ -116,6 +126,7 @@ void apply_steps(SqliteDatabase& db, long long from) {
     db.execute(STEP_TO_V3);
     fill_history_keys(db);
   }
+  if (from < 4) db.execute(STEP_TO_V4);
 }
 
 }  // namespace

@@ -176,6 +176,8 @@ QWidget* SchoolMonitorApp::build_params_frame() {
   lines->addLayout(second);
   second->addWidget(build_script_counts_box(frame));
   second->addSpacing(24);
+  second->addWidget(build_robots_box(frame));
+  second->addSpacing(24);
   row = second;  // the quiet threshold concerns the summary, not the crawl: on the second line
   add_spin("未更新提醒天数", 1, 365, quiet_days_var_, "spin_quiet_days");
   second->addStretch(1);
@@ -188,6 +190,14 @@ QWidget* SchoolMonitorApp::build_script_counts_box(QWidget* parent) {
   chk_script_counts_->setObjectName(QStringLiteral("chk_script_counts"));
   chk_script_counts_->setChecked(true);
   return chk_script_counts_;
+}
+
+// Whether each site's robots.txt is obeyed: the pages it keeps out are not fetched.
+QWidget* SchoolMonitorApp::build_robots_box(QWidget* parent) {
+  chk_obey_robots_ = new QCheckBox(QStringLiteral("遵守网站 robots.txt"), parent);
+  chk_obey_robots_->setObjectName(QStringLiteral("chk_obey_robots"));
+  chk_obey_robots_->setChecked(true);
+  return chk_obey_robots_;
 }
 
 QWidget* SchoolMonitorApp::build_action_frame() {

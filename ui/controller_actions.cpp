@@ -66,6 +66,7 @@ void SchoolMonitorApp::start_collect() {
     field.setting = *number;
   }
   settings.script_counts = chk_script_counts_->isChecked();
+  settings.obey_robots = chk_obey_robots_->isChecked();
   launch_run(std::move(entries), settings, std::nullopt);
 }
 

@@ -120,6 +120,7 @@ void SchoolMonitorApp::resume_journal_run(const JournalRun& run) {
   max_articles_var_.set(QString::number(run.settings.max_articles));
   max_pages_var_.set(QString::number(run.settings.max_pages));
   chk_script_counts_->setChecked(run.settings.script_counts);
+  chk_obey_robots_->setChecked(run.settings.obey_robots);
   begin_collecting();
   // How many sites go at once changes only the speed: the window's current choice holds.
   RunSettings settings = run.settings;

@@ -98,6 +98,7 @@ class SchoolMonitorApp {
   BoundText& status_var() { return status_var_; }
   QPlainTextEdit* txt_entries() const { return txt_entries_; }
   QCheckBox* script_counts_box() const { return chk_script_counts_; }
+  QCheckBox* robots_box() const { return chk_obey_robots_; }
   QTableView* tree() const { return tree_; }
   // The tabs "明细" (tree) and "汇总" (summary_table and summary_chart).
   QTabWidget* result_tabs() const { return result_tabs_; }
@@ -113,6 +114,7 @@ class SchoolMonitorApp {
   QWidget* build_input_frame();
   QWidget* build_params_frame();
   QWidget* build_script_counts_box(QWidget* parent);
+  QWidget* build_robots_box(QWidget* parent);
   QWidget* build_action_frame();
   QWidget* build_table_frame();
   QWidget* build_summary_tab(QWidget* parent);
@@ -158,6 +160,7 @@ class SchoolMonitorApp {
   BoundText status_var_;
   QPlainTextEdit* txt_entries_ = nullptr;
   QCheckBox* chk_script_counts_ = nullptr;
+  QCheckBox* chk_obey_robots_ = nullptr;
   QTableView* tree_ = nullptr;
   QTabWidget* result_tabs_ = nullptr;
   QTableView* summary_table_ = nullptr;

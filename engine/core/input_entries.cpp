@@ -34,10 +34,13 @@ std::vector<std::string> split_tokens(std::string_view line) {
   return tokens;
 }
 
+bool has_http_scheme(std::string_view token) {
+  return starts_with_ascii_nocase(token, "http://") || starts_with_ascii_nocase(token, "https://");
+}
+
 // Only the ASCII full stop makes a token look like an address.
 bool looks_like_address(std::string_view token) {
-  return starts_with_ascii_nocase(token, "http://") ||
-         starts_with_ascii_nocase(token, "https://") || starts_with_ascii_nocase(token, "www.") ||
+  return has_http_scheme(token) || starts_with_ascii_nocase(token, "www.") ||
          token.find('.') != std::string_view::npos;
 }
 
@@ -53,7 +56,10 @@ std::optional<InputEntry> parse_line(std::string_view raw_line) {
     if (looks_like_address(token)) {
       std::string address = normalize_url(token);
       if (!get_domain(address).empty()) {
-        if (seen_addresses.insert(address).second) entry.manual_sources.push_back(address);
+        if (seen_addresses.insert(address).second) {
+          if (!has_http_scheme(token)) entry.https_assumed.push_back(address);
+          entry.manual_sources.push_back(address);
+        }
         continue;
       }
     }

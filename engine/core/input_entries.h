@@ -11,6 +11,9 @@ struct InputEntry {
   std::string school_name;  // never empty, trimmed
   std::vector<std::string>
       manual_sources;  // normalised addresses with a host, distinct, typed order
+  // Those of manual_sources typed without a scheme, to which https:// was put in front: a
+  // crawl may fall back to plain HTTP for them, as a browser does.
+  std::vector<std::string> https_assumed{};
 
   bool operator==(const InputEntry&) const = default;
 };

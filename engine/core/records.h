@@ -37,6 +37,9 @@ struct SourceDefinition {
   std::string name;
   std::string url;
   std::vector<std::string> whitelist_domains;
+  // The address was typed without a scheme and https:// was put in front: when HTTPS finds no
+  // server to talk TLS with, the crawl tries the same address over plain HTTP, as a browser does.
+  bool https_assumed = false;
 
   bool operator==(const SourceDefinition&) const = default;
 };

@@ -1,6 +1,7 @@
 // Fixed settings of the tool. Nothing here is read from a file or the environment.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace quorvane {
@@ -20,6 +21,14 @@ inline constexpr int MAX_DETAIL_FETCH = 120;
 inline constexpr std::string_view USER_AGENT =
     "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
     "Chrome/124.0.0.0 Safari/537.36";
+// The name this tool answers to in a site's robots.txt (a "User-agent:" group), besides "*".
+inline constexpr std::string_view ROBOTS_AGENT_TOKEN = "Quorvane";
+// A robots.txt larger than this is not read: the site is treated as having no rules.
+inline constexpr std::size_t MAX_ROBOTS_BYTES = 500 * 1024;
+// Longest pause kept between requests to one host when its robots.txt asks for one.
+inline constexpr int MAX_CRAWL_DELAY_SECONDS = 30;
+// Longest wait for a server that answered 429 or 503 with Retry-After.
+inline constexpr int MAX_RETRY_WAIT_SECONDS = 60;
 // The names the window gives its toolkit; the user's data folder (where the run journal lives)
 // is named after them, for the window and the command alike.
 inline constexpr std::string_view APP_ORGANIZATION = "Quorvane";

@@ -17,6 +17,22 @@ std::string size_text(std::size_t bytes) {
 
 }  // namespace
 
+FetchFailure failure_kind(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CIPHER:
+      return FetchFailure::connection;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+      return FetchFailure::certificate;
+    default:
+      return FetchFailure::other;
+  }
+}
+
 std::string stalled_text(const TransferLimits& limits) {
   return "等待数据超时（超过 " + std::to_string(limits.timeout_seconds) + " 秒）";
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "engine/fetch/page_fetcher.h"
+
 namespace quorvane {
 
 struct TransferLimits {
@@ -16,6 +18,9 @@ struct TransferLimits {
 // `detail` is curl's error buffer for this transfer (may be empty).
 std::string curl_failure_text(CURLcode code, const std::string& detail,
                               const TransferLimits& limits);
+
+// Which kind of failure a transfer result is (connection, certificate or other).
+FetchFailure failure_kind(CURLcode code);
 
 std::string stalled_text(const TransferLimits& limits);
 std::string body_too_large_text(const TransferLimits& limits);

@@ -77,7 +77,8 @@ class SimpleHttp::Session {
     FetchedPage page = counted_perform(url);
     if (page.status >= 400 && page.status <= 599) {
       ++stats.failures;
-      throw FetchError(http_status_text(page.status));
+      throw HttpStatusError(http_status_text(page.status), page.status, std::move(page.body.text),
+                            std::move(page.retry_after));
     }
     stats.body_bytes += static_cast<long long>(page.body.text.size());
     return page;
@@ -175,7 +176,9 @@ class SimpleHttp::Session {
     const TransferLimits limits = limits_of(options_);
     if (watch_.stalled()) throw FetchError(stalled_text(limits));
     if (watch_.body_too_large()) throw FetchError(body_too_large_text(limits));
-    if (result != CURLE_OK) throw FetchError(curl_failure_text(result, error_buffer_, limits));
+    if (result != CURLE_OK) {
+      throw FetchError(curl_failure_text(result, error_buffer_, limits), failure_kind(result));
+    }
 
     FetchedPage page;
     curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &page.status);
@@ -185,9 +188,19 @@ class SimpleHttp::Session {
     const char* final_url = nullptr;
     curl_easy_getinfo(handle_, CURLINFO_EFFECTIVE_URL, &final_url);
     page.final_url = final_url ? final_url : request_url;
+    page.retry_after = header_value("Retry-After");
     const std::string body = watch_.take_body();
     page.body = decode_body(body, charset_from_content_type(page.content_type));
     return page;
+  }
+
+  // A header of the last response of the transfer; "" when absent.
+  std::string header_value(const char* name) {
+    curl_header* header = nullptr;
+    if (curl_easy_header(handle_, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK || !header) {
+      return {};
+    }
+    return header->value ? header->value : "";
   }
 
   void release() {

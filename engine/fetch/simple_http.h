@@ -32,6 +32,7 @@ struct FetchedPage {
   long status = 0;
   std::string final_url;
   std::string content_type;  // as the final response sent it; "" when absent
+  std::string retry_after;   // the final response's Retry-After header; "" when absent
   DecodedBody body;
 };
 

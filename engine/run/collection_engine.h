@@ -15,6 +15,7 @@
 #include "engine/core/records.h"
 #include "engine/counts/script_counts.h"
 #include "engine/fetch/page_fetcher.h"
+#include "engine/run/host_manners.h"
 #include "engine/run/resume_plan.h"
 #include "engine/run/run_notice.h"
 #include "engine/run/run_settings.h"
@@ -76,8 +77,10 @@ class CollectionEngine {
   RunResult collect(const std::vector<InputEntry>& entries, const RunSettings& settings,
                     const ResumePlan& plan = {});
 
+  // `https_assumed`: those of `addresses` typed without a scheme (see InputEntry).
   std::vector<SourceDefinition> resolve_sources_for_entry(
-      const std::string& school_name, const std::vector<std::string>& addresses);
+      const std::string& school_name, const std::vector<std::string>& addresses,
+      const std::vector<std::string>& https_assumed = {});
 
   std::vector<SourceDefinition> discover_school_sites(const std::string& school_name);
 
@@ -103,6 +106,7 @@ class CollectionEngine {
   PageFetcher& http_;
   RunObserver* observer_;
   ScriptCountBook script_counts_;  // the counts read in the run, shared by its sources
+  HostManners manners_;            // what the run knows of the hosts it asks
   std::string search_base_;
   Clock clock_;
   std::stop_token stop_;

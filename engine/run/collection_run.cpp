@@ -1,5 +1,6 @@
 // The collection run: settles each entry's sources, crawls them one at a time, and hands each
 // source's rows over when its crawl has ended.
+#include <algorithm>
 #include <unordered_set>
 
 #include "engine/core/text_helpers.h"
@@ -29,7 +30,8 @@ void CollectionEngine::set_clock(Clock clock) {
 }
 
 std::vector<SourceDefinition> CollectionEngine::resolve_sources_for_entry(
-    const std::string& school_name, const std::vector<std::string>& addresses) {
+    const std::string& school_name, const std::vector<std::string>& addresses,
+    const std::vector<std::string>& https_assumed) {
   if (addresses.empty()) {
     if (school_name.empty()) return {};
     return discover_school_sites(school_name);
@@ -41,7 +43,9 @@ std::vector<SourceDefinition> CollectionEngine::resolve_sources_for_entry(
     // Hosts compare as texts: a.edu.cn and www.a.edu.cn are two sources.
     if (host.empty() || !taken_hosts.insert(host).second) continue;
     const std::string name = school_name.empty() ? "官网入口" + std::to_string(i + 1) : school_name;
-    sources.push_back({std::string(SOURCE_TYPE_OFFICIAL), name, addresses[i], {host}});
+    const bool assumed =
+        std::find(https_assumed.begin(), https_assumed.end(), addresses[i]) != https_assumed.end();
+    sources.push_back({std::string(SOURCE_TYPE_OFFICIAL), name, addresses[i], {host}, assumed});
   }
   return sources;
 }
@@ -63,6 +67,7 @@ RunResult CollectionEngine::collect(const std::vector<InputEntry>& entries,
                                     const RunSettings& settings, const ResumePlan& plan) {
   RunResult result;
   script_counts_.clear();
+  manners_.clear();
   try {
     const LocalDateTime started_at = clock_();
     const std::optional<LocalDateTime> cutoff = subtract_days(started_at, settings.days);
@@ -97,7 +102,7 @@ std::vector<SourceDefinition> CollectionEngine::settle_entry(std::size_t idx,
   std::vector<SourceDefinition> sources =
       earlier != nullptr && earlier->settled
           ? earlier->sources
-          : resolve_sources_for_entry(school, entry.manual_sources);
+          : resolve_sources_for_entry(school, entry.manual_sources, entry.https_assumed);
   if (!stop_requested()) observer_->notify(EntrySettled{idx, sources});
   return sources;
 }
@@ -109,7 +114,7 @@ void CollectionEngine::run_entries(const std::vector<InputEntry>& entries, Local
   observer_->notify(RunStarted{n, started_at});
   if (settings.parallel_sources > 1 && make_fetcher_) {
     run_entries_in_parallel({http_, *observer_, stop_, search_base_, make_fetcher_, script_counts_,
-                             cutoff, settings, plan},
+                             cutoff, settings, plan, manners_},
                             entries, result);
     return;
   }
@@ -157,8 +162,8 @@ void CollectionEngine::run_entries(const std::vector<InputEntry>& entries, Local
       }
       ProgressTap tap(*observer_, *observer_, SourceProgress{idx, n, display_name, source, key});
       tap.notify(SourceLocked{source, key});
-      CrawlResult crawl = quorvane::crawl(
-          {http_, tap, stop_, script_counts_, display_name, source, cutoff, settings, key});
+      CrawlResult crawl = quorvane::crawl({http_, tap, stop_, script_counts_, display_name, source,
+                                           cutoff, settings, key, &manners_});
       // A source's rows go out together, after the crawler's closing notice.
       put_records(key, std::move(crawl.records), result);
       if (crawl.stopped) {

@@ -58,6 +58,19 @@ ArticleRecord make_source_placeholder(const std::string& school_name,
   return r;
 }
 
+std::string blocked_status_text(long http_status) {
+  return "站点拦截了自动访问（HTTP " + std::to_string(http_status) + "）";
+}
+
+ArticleRecord make_refused_placeholder(const std::string& school_name,
+                                       const SourceDefinition& source, std::string status,
+                                       std::string note) {
+  ArticleRecord r = make_source_placeholder(school_name, source);
+  r.status = std::move(status);
+  r.note = std::move(note);
+  return r;
+}
+
 std::string title_key(const std::string& title) {
   std::u32string kept;
   for (char32_t c : to_u32(title)) {

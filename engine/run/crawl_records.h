@@ -16,6 +16,15 @@ ArticleRecord make_article_record(const std::string& school_name, const SourceDe
 ArticleRecord make_source_placeholder(const std::string& school_name,
                                       const SourceDefinition& source);
 
+// The status of a source whose host answered with a web firewall's block or challenge page.
+std::string blocked_status_text(long http_status);
+
+// The placeholder of a source whose site would not let the tool read it: `status` and `note`
+// say why.
+ArticleRecord make_refused_placeholder(const std::string& school_name,
+                                       const SourceDefinition& source, std::string status,
+                                       std::string note);
+
 // The title with every whitespace character removed: titles that differ only in whitespace
 // are the same article.
 std::string title_key(const std::string& title);

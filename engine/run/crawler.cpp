@@ -25,6 +25,9 @@ bool try_fetch(PageFetcher& http, const std::string& url, std::string& text, std
   try {
     text = http.get(url);
     return true;
+  } catch (const FetchRefused&) {
+    error.clear();  // not asked for; the reason was logged once for the host
+    return false;
   } catch (const std::exception& failure) {
     error = failure.what();
     return false;
@@ -36,12 +39,8 @@ bool try_fetch(PageFetcher& http, const std::string& url, std::string& text, std
 CrawlResult CollectionEngine::crawl_source(const std::string& school_name,
                                            const SourceDefinition& source, LocalDateTime cutoff,
                                            const RunSettings& settings, SourceKey key) {
-  return crawl(
-      {http_, *observer_, stop_, script_counts_, school_name, source, cutoff, settings, key});
-}
-
-CrawlResult crawl(const CrawlContext& context) {
-  return context.settings.exact_rules ? crawl_by_fixed_rules(context) : crawl_site(context);
+  return crawl({http_, *observer_, stop_, script_counts_, school_name, source, cutoff, settings,
+                key, &manners_});
 }
 
 CrawlResult crawl_by_fixed_rules(const CrawlContext& context) {
@@ -75,7 +74,7 @@ CrawlResult crawl_by_fixed_rules(const CrawlContext& context) {
     }
     std::string text, error;
     if (!try_fetch(http, page_url, text, error)) {
-      observer.notify(PageFailed{page_url, error, key});
+      if (!error.empty()) observer.notify(PageFailed{page_url, error, key});
       continue;
     }
     const PageTree page(std::move(text));
@@ -101,7 +100,7 @@ CrawlResult crawl_by_fixed_rules(const CrawlContext& context) {
     ++fetched_detail;
     std::string text, error;
     if (!try_fetch(http, candidate.address, text, error)) {
-      observer.notify(ArticleFailed{candidate.address, error, key});
+      if (!error.empty()) observer.notify(ArticleFailed{candidate.address, error, key});
       continue;
     }
     observer.notify(ArticleRead{candidate.address, key});

@@ -50,6 +50,30 @@ struct LogText {
     }
     return page + "跳转到其他网站，未跟随：" + safe_unquote(n.from) + " -> " + n.to + " | " + n.how;
   }
+  std::optional<std::string> operator()(const SchemeDowngraded& n) const {
+    return "该网址不支持 HTTPS，改用 HTTP：" + safe_unquote(n.url);
+  }
+  std::optional<std::string> operator()(const RetryAfterWait& n) const {
+    return "服务器要求稍后再试（HTTP " + std::to_string(n.status) + "），等待 " +
+           std::to_string(n.seconds) + " 秒后重试：" + safe_unquote(n.url);
+  }
+  std::optional<std::string> operator()(const HostBlocked& n) const {
+    return "站点拦截了自动访问（HTTP " + std::to_string(n.status) + "），本次采集不再访问：" +
+           n.host;
+  }
+  std::optional<std::string> operator()(const RobotsKeptOut& n) const {
+    return "网站 robots.txt 不允许访问，不获取：" + n.host + " | " + n.rule + " | " +
+           safe_unquote(n.url);
+  }
+  std::optional<std::string> operator()(const CrawlDelayKept& n) const {
+    std::string line = "遵守网站 robots.txt 的访问间隔：" + n.host + " | 每次请求间隔 " +
+                       std::to_string(n.kept_seconds) + " 秒";
+    if (n.asked_seconds > static_cast<double>(n.kept_seconds)) {
+      line += "（网站要求 " + std::to_string(static_cast<long long>(n.asked_seconds)) +
+              " 秒，最多等 " + std::to_string(n.kept_seconds) + " 秒）";
+    }
+    return line;
+  }
   std::optional<std::string> operator()(const SourceFinished& n) const {
     std::string line =
         "完成入口：" + n.source_type + " | 命中 " + std::to_string(n.record_count) + " 条";

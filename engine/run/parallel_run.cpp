@@ -115,7 +115,8 @@ class ParallelRun {
     } else {
       CollectionEngine resolver(context_.search_http, head.notices, context_.search_base);
       resolver.set_stop_token(stop_.get_token());
-      sources = resolver.resolve_sources_for_entry(school, entry.manual_sources);
+      sources =
+          resolver.resolve_sources_for_entry(school, entry.manual_sources, entry.https_assumed);
     }
     if (!stop_.stop_requested()) head.notices.notify(EntrySettled{idx, sources});
     return sources;
@@ -164,9 +165,9 @@ class ParallelRun {
     tap.notify(SourceLocked{task.start.source, task.start.key});
     GatedFetcher fetcher(context_.make_fetcher(), gate_);
     const std::stop_token stop = stop_.get_token();
-    CrawlResult crawl = quorvane::crawl({fetcher, tap, stop, context_.script_counts,
-                                         task.start.display_name, task.start.source,
-                                         context_.cutoff, context_.settings, task.start.key});
+    CrawlResult crawl = quorvane::crawl(
+        {fetcher, tap, stop, context_.script_counts, task.start.display_name, task.start.source,
+         context_.cutoff, context_.settings, task.start.key, &context_.manners});
     deliver(*task.head, &block, crawl.records, task.start.key);
     store(task.order, std::move(crawl.records), crawl.stopped);
   }

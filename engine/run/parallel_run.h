@@ -27,6 +27,7 @@ struct ParallelRunContext {
   LocalDateTime cutoff;
   RunSettings settings;
   const ResumePlan& plan;  // sources an earlier run finished: not crawled again
+  HostManners& manners;    // what the run knows of the hosts it asks, shared by its sources
 };
 
 void run_entries_in_parallel(const ParallelRunContext& context,

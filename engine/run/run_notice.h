@@ -116,6 +116,40 @@ struct NotAnArticle {
   std::string why;
   SourceKey key;
 };
+// A source typed without a scheme whose HTTPS start page found no server willing to talk TLS:
+// it is crawled at this plain HTTP address instead.
+struct SchemeDowngraded {
+  std::string url;
+  SourceKey key;
+};
+// A server answered 429 or 503 with Retry-After: the page is asked again once after the wait.
+struct RetryAfterWait {
+  std::string url;
+  long status = 0;
+  long long seconds = 0;  // the wait kept, at most the tool's limit
+  SourceKey key;
+};
+// A host answered a web firewall's block or challenge page: it is not asked again in this run.
+// Told once per host and run.
+struct HostBlocked {
+  std::string host;
+  long status = 0;
+  SourceKey key;
+};
+// The host's robots.txt keeps this page out (and its kind): told once per host and run.
+struct RobotsKeptOut {
+  std::string host;
+  std::string url;
+  std::string rule;  // "Disallow: PATTERN"
+  SourceKey key;
+};
+// The host's robots.txt asks for a pause between requests: kept for the rest of the run.
+struct CrawlDelayKept {
+  std::string host;
+  double asked_seconds = 0;
+  long long kept_seconds = 0;  // the pause kept, at most the tool's limit
+  SourceKey key;
+};
 // What a source's crawl did, as its closing line tells it.
 struct CrawlFigures {
   std::size_t list_pages = 0;       // list and column pages read (the entry page among them)
@@ -181,7 +215,8 @@ struct RunFailed {
 using RunNotice =
     std::variant<RunStarted, EntryStarted, SearchStarted, SearchFailed, EntrySettled, NoSourceFound,
                  SourceLocked, PageSkipped, PageScanned, PageFailed, ArticleRead, ArticleFailed,
-                 ScriptCountFailed, PageForwarded, EntriesSkipped, NotAnArticle, SourceFinished,
+                 ScriptCountFailed, PageForwarded, EntriesSkipped, NotAnArticle, SchemeDowngraded,
+                 RetryAfterWait, HostBlocked, RobotsKeptOut, CrawlDelayKept, SourceFinished,
                  SourceProgress, SourceResumed, RowMade, RunStopped, RunFinished, RunFailed>;
 
 // Whoever watches a run. Notices come from the run's thread, one at a time, in order. A notice

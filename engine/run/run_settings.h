@@ -24,6 +24,13 @@ struct RunSettings {
   // The summaries flag a school whose newest article is more than this many days old. Only the
   // written file and the window read it; the crawl does not.
   long long quiet_days = DEFAULT_QUIET_DAYS;
+  // Politeness: follow each host's robots.txt (pages it keeps out are not fetched, its
+  // Crawl-delay is kept between requests, up to max_crawl_delay_seconds).
+  bool obey_robots = true;
+  long long max_crawl_delay_seconds = MAX_CRAWL_DELAY_SECONDS;
+  // A 429 or 503 with Retry-After is asked again once after the wait, if the wait is no longer
+  // than this (longer ones are cut to it); the host's later requests keep the same pause.
+  long long max_retry_wait_seconds = MAX_RETRY_WAIT_SECONDS;
 
   bool operator==(const RunSettings&) const = default;
 };

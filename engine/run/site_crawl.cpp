@@ -110,6 +110,9 @@ class SiteCrawl {
     PageText page;
     try {
       page = c_.http.get_page(address);
+    } catch (const FetchRefused&) {
+      --pages_asked_;  // not asked for: robots.txt or a block, logged once for the host
+      return std::nullopt;
     } catch (const std::exception& failure) {
       c_.observer.notify(PageFailed{address, failure.what(), c_.key});
       return std::nullopt;
@@ -276,6 +279,12 @@ class SiteCrawl {
     PageText page;
     try {
       page = c_.http.get_page(candidate.address);
+    } catch (const FetchRefused&) {
+      // Not asked for (robots.txt, a block): logged once for the host, not page by page.
+      --figures_.articles_opened;
+      opened_[candidate.address] = Freshness::unknown;
+      candidates_.failed(candidate);
+      return;
     } catch (const std::exception& failure) {
       c_.observer.notify(ArticleFailed{candidate.address, failure.what(), c_.key});
       opened_[candidate.address] = Freshness::unknown;

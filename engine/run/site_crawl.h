@@ -10,6 +10,7 @@
 #include "engine/counts/script_counts.h"
 #include "engine/fetch/page_fetcher.h"
 #include "engine/run/collection_engine.h"
+#include "engine/run/host_manners.h"
 
 namespace quorvane {
 
@@ -26,6 +27,9 @@ struct CrawlContext {
   LocalDateTime cutoff;
   const RunSettings& settings;
   SourceKey key;
+  // What the run knows of the hosts it asks (robots.txt, blocks, pauses), shared by its sources;
+  // none: the crawl keeps its own.
+  HostManners* manners = nullptr;
 };
 
 // The default crawl.

@@ -22,31 +22,36 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LineCase{"学校A https://a.edu.cn/", {{"学校A", {"https://a.edu.cn/"}}}},
         LineCase{"https://a.edu.cn", {{"a.edu.cn", {"https://a.edu.cn"}}}},
-        LineCase{"www.a.edu.cn/xwzx", {{"www.a.edu.cn", {"https://www.a.edu.cn/xwzx"}}}},
+        // Typed without a scheme: https:// is put in front, and the address is marked as assumed.
+        LineCase{"www.a.edu.cn/xwzx",
+                 {{"www.a.edu.cn", {"https://www.a.edu.cn/xwzx"}, {"https://www.a.edu.cn/xwzx"}}}},
         LineCase{"HTTP://A.EDU.CN:81/", {{"a.edu.cn", {"HTTP://A.EDU.CN:81/"}}}},
         LineCase{"学校A，学校B", {{"学校A 学校B", {}}}},
         LineCase{"学校A、学校B", {{"学校A、学校B", {}}}},
         LineCase{"学校A ;; https://a.edu.cn", {{"学校A", {"https://a.edu.cn"}}}},
         LineCase{"，；,;", {}},
-        LineCase{"No.1中学", {{"no.1中学", {"https://No.1中学"}}}},
+        LineCase{"No.1中学", {{"no.1中学", {"https://No.1中学"}, {"https://No.1中学"}}}},
         LineCase{"/news.html", {{"/news.html", {}}}},
         LineCase{"学校A https://a.edu.cn https://a.edu.cn", {{"学校A", {"https://a.edu.cn"}}}},
         LineCase{"学校A\u3000https://a.edu.cn", {{"学校A", {"https://a.edu.cn"}}}},
         LineCase{"学校A\thttps://a.edu.cn", {{"学校A", {"https://a.edu.cn"}}}},
         LineCase{"https://a.edu.cn https://www.a.edu.cn",
                  {{"a.edu.cn", {"https://a.edu.cn", "https://www.a.edu.cn"}}}},
+        LineCase{"a.edu.cn HTTP://b.edu.cn",
+                 {{"a.edu.cn", {"https://a.edu.cn", "HTTP://b.edu.cn"}, {"https://a.edu.cn"}}}},
         LineCase{"https://a.edu.cn https://a.edu.cn/",
                  {{"a.edu.cn", {"https://a.edu.cn", "https://a.edu.cn/"}}}},
         // Full-width and ideographic full stops make no address.
         LineCase{"第一中学\uff0ecn 学校\u3002cn", {{"第一中学\uff0ecn 学校\u3002cn", {}}}},
-        LineCase{"ftp://a.edu.cn 学校", {{"学校", {"https://ftp://a.edu.cn"}}}},
+        LineCase{"ftp://a.edu.cn 学校",
+                 {{"学校", {"https://ftp://a.edu.cn"}, {"https://ftp://a.edu.cn"}}}},
         LineCase{"名字 https:///x.html", {{"名字 https:///x.html", {}}}},
-        LineCase{"𠀀𠀁学校 a.edu.cn", {{"𠀀𠀁学校", {"https://a.edu.cn"}}}},
+        LineCase{"𠀀𠀁学校 a.edu.cn", {{"𠀀𠀁学校", {"https://a.edu.cn"}, {"https://a.edu.cn"}}}},
         LineCase{"  学校A；；学校B ,  ", {{"学校A 学校B", {}}}}));
 
 TEST(ParseInputEntries, SplitsAtEveryLineBoundary) {
-  const char* boundaries[] = {"\r\n", "\n",     "\r",     "\v",     "\f",    "\x1c",
-                              "\x1d", "\x1e",   "\u0085", "\u2028", "\u2029"};
+  const char* boundaries[] = {"\r\n", "\n",   "\r",     "\v",     "\f",    "\x1c",
+                              "\x1d", "\x1e", "\u0085", "\u2028", "\u2029"};
   for (const char* b : boundaries) {
     const auto entries = parse_input_entries(std::string("学校A") + b + "学校B");
     ASSERT_EQ(entries.size(), 2u) << "boundary " << testing::PrintToString(std::string(b));
@@ -63,7 +68,7 @@ TEST(ParseInputEntries, KeepsLineOrderAndRepeats) {
   const auto entries = parse_input_entries("\n\n  学校A\n\n,;，\n学校B a.edu.cn\n学校A\n   \n");
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0], (InputEntry{"学校A", {}}));
-  EXPECT_EQ(entries[1], (InputEntry{"学校B", {"https://a.edu.cn"}}));
+  EXPECT_EQ(entries[1], (InputEntry{"学校B", {"https://a.edu.cn"}, {"https://a.edu.cn"}}));
   EXPECT_EQ(entries[2], (InputEntry{"学校A", {}}));
 }
 

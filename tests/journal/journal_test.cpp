@@ -161,12 +161,15 @@ TEST_F(JournalTest, TheScriptCountChoiceIsKeptAndAVersionOneJournalIsUpgraded) {
     journal.add_record(older, {2, 0}, 0, record("c"), true);
   }
   // Back to version 1 as that version wrote it: no script_counts column, no history keys.
-  make_sqlite(file,
-              "DROP INDEX records_by_school; DROP INDEX records_by_article;"
-              "ALTER TABLE records DROP COLUMN school_key;"
-              "ALTER TABLE records DROP COLUMN article_key;"
-              "ALTER TABLE records DROP COLUMN title_key;"
-              "ALTER TABLE runs DROP COLUMN script_counts; PRAGMA user_version = 1");
+  make_sqlite(
+      file,
+      "DROP INDEX records_by_school; DROP INDEX records_by_article;"
+      "ALTER TABLE records DROP COLUMN school_key;"
+      "ALTER TABLE records DROP COLUMN article_key;"
+      "ALTER TABLE records DROP COLUMN title_key;"
+      "ALTER TABLE runs DROP COLUMN script_counts; ALTER TABLE runs DROP COLUMN obey_robots;"
+      "ALTER TABLE run_entries DROP COLUMN https_assumed;"
+      "ALTER TABLE run_sources DROP COLUMN https_assumed; PRAGMA user_version = 1");
   {
     Journal journal(file);
     const std::optional<JournalRun> found = journal.find_run(older);
@@ -183,6 +186,37 @@ TEST_F(JournalTest, TheScriptCountChoiceIsKeptAndAVersionOneJournalIsUpgraded) {
   EXPECT_EQ(sqlite3_column_int(stmt, 0), JOURNAL_SCHEMA_VERSION);
   sqlite3_finalize(stmt);
   sqlite3_close(db);
+}
+
+// A resumed run keeps the robots.txt choice and the addresses typed without a scheme, of its
+// entries and of the sources they settled into; a journal of version 3 obeys robots.txt.
+TEST_F(JournalTest, TheRobotsChoiceAndAssumedSchemesAreKept) {
+  RunSettings ignoring;
+  ignoring.obey_robots = false;
+  const std::vector<InputEntry> typed = {
+      {"学校A", {"https://a.edu.cn/", "http://b.edu.cn/"}, {"https://a.edu.cn/"}}};
+  const SourceDefinition assumed{"官网", "学校A", "https://a.edu.cn/", {"a.edu.cn"}, true};
+  const SourceDefinition written{"官网", "学校A", "http://b.edu.cn/", {"b.edu.cn"}, false};
+  long long run = 0;
+  {
+    Journal journal(file);
+    run = journal.begin_run(typed, ignoring, "", {});
+    journal.settle_entry(run, 1, {assumed, written});
+    const std::optional<JournalRun> found = journal.find_run(run);
+    ASSERT_TRUE(found);
+    EXPECT_FALSE(found->settings.obey_robots);
+    EXPECT_EQ(found->entries, typed);
+    EXPECT_EQ(journal.resume_plan(run).entry(1)->sources,
+              (std::vector<SourceDefinition>{assumed, written}));
+    EXPECT_TRUE(journal.find_run(journal.begin_run(typed, {}, "", {}))->settings.obey_robots);
+  }
+  make_sqlite(file,
+              "ALTER TABLE runs DROP COLUMN obey_robots;"
+              "ALTER TABLE run_entries DROP COLUMN https_assumed;"
+              "ALTER TABLE run_sources DROP COLUMN https_assumed; PRAGMA user_version = 3");
+  Journal journal(file);
+  EXPECT_TRUE(journal.find_run(run)->settings.obey_robots);
+  EXPECT_EQ(journal.find_run(run)->entries[0].https_assumed, std::vector<std::string>{});
 }
 
 TEST_F(JournalTest, AnEmptyFileBecomesAJournal) {

@@ -319,7 +319,8 @@ TEST_F(ScriptCountWeb, SwitchedOffTheRunMakesNoCallAndLeavesTheCountEmpty) {
   EXPECT_EQ(records[0].view_count, "");
   EXPECT_EQ(records[0].status, "已抓到（疑似有浏览字段但未识别）");
   EXPECT_EQ(endpoints.display_requests(), 0);
-  EXPECT_EQ(server.requests().size(), 2u);  // the list and the article
+  // robots.txt, the list and the article.
+  EXPECT_EQ(server.requests().size(), 3u);
 }
 
 // A small article whose meta line shows its count through `call`.

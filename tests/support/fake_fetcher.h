@@ -14,7 +14,14 @@ namespace quorvane::testing {
 
 class FakeFetcher : public PageFetcher {
  public:
+  // A run reads each host's robots.txt before its first page: those requests are kept apart in
+  // `robots_requests` (and call no `on_request`), so that `requests` lists the crawl's pages.
   std::string get(const std::string& url) override {
+    if (url.ends_with("/robots.txt")) {
+      robots_requests.push_back(url);
+      if (auto page = pages.find(url); page != pages.end()) return page->second;
+      throw FetchError("HTTP 404");
+    }
     requests.push_back(url);
     if (on_request) on_request(url);
     if (auto failure = failures.find(url); failure != failures.end()) {
@@ -45,6 +52,7 @@ class FakeFetcher : public PageFetcher {
   std::map<std::string, std::string> pages;
   std::map<std::string, std::string> failures;
   std::vector<std::string> requests;
+  std::vector<std::string> robots_requests;
   std::map<std::string, ScriptReply> replies;
   std::vector<ScriptRequest> sent;
   std::function<void(const std::string&)> on_request;

@@ -84,6 +84,30 @@ TEST_F(WindowTest, TheScriptCountsBoxIsCheckedAndUncheckingItReachesTheRun) {
   EXPECT_TRUE(runs.calls[1].script_counts);
 }
 
+TEST_F(WindowTest, TheRobotsBoxIsCheckedAndUncheckingItReachesTheRun) {
+  auto* box = root.findChild<QCheckBox*>(QStringLiteral("chk_obey_robots"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text(), QStringLiteral("遵守网站 robots.txt"));
+  EXPECT_EQ(box->parentWidget()->objectName(), QStringLiteral("lf_params"));
+  EXPECT_TRUE(box->isChecked());
+  root.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+
+  type_entries(QStringLiteral("测试大学 https://www.test.edu.cn/"));
+  press(QStringLiteral("开始采集"));
+  ASSERT_EQ(runs.calls.size(), 1u);
+  EXPECT_TRUE(runs.calls[0].obey_robots);
+  app->channel().put_event(RunEvent::done("unused.xlsx"));
+  BoxCloser closer;
+  app->poll_queues();
+  ASSERT_FALSE(app->running());
+  QTest::mouseClick(box, Qt::LeftButton);
+  ASSERT_FALSE(box->isChecked());
+  press(QStringLiteral("开始采集"));
+  ASSERT_EQ(runs.calls.size(), 2u);
+  EXPECT_FALSE(runs.calls[1].obey_robots);
+}
+
 TEST_F(WindowTest, StartIsRefusedWhileARunIsActive) {
   type_entries(QStringLiteral("测试大学"));
   press(QStringLiteral("开始采集"));

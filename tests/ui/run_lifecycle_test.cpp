@@ -244,9 +244,11 @@ class UnfinishedRunTest : public ::testing::Test {
  protected:
   UnfinishedRunTest() {
     Journal journal(journal_file);
-    // A run that was told not to read script-shown counts: resumed, it still reads none.
+    // A run that was told not to read script-shown counts nor to obey robots.txt: resumed, it
+    // still reads none and still ignores it.
     RunSettings settings{9, 20, 3, false};
     settings.script_counts = false;
+    settings.obey_robots = false;
     run_id = journal.begin_run(entries, settings, "", {});
     journal.settle_entry(run_id, 1, {{"官网", "甲学校", "https://a.edu.cn/", {"a.edu.cn"}}});
     journal.add_record(run_id, {1, 1}, 0, sample_record(1), true);
@@ -286,6 +288,8 @@ TEST_F(UnfinishedRunTest, ResumingStartsTheJournalRunWithItsEntriesAndNumbers) {
   EXPECT_EQ(runs.calls[0].max_pages, 3);
   EXPECT_FALSE(runs.calls[0].script_counts);
   EXPECT_FALSE(app->script_counts_box()->isChecked());
+  EXPECT_FALSE(runs.calls[0].obey_robots);
+  EXPECT_FALSE(app->robots_box()->isChecked());
   EXPECT_TRUE(app->running());
   EXPECT_EQ(app->txt_entries()->toPlainText(), QStringLiteral("甲学校 https://a.edu.cn/\n乙学校"));
   EXPECT_EQ(app->days_var().get(), QStringLiteral("9"));

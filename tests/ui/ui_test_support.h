@@ -74,6 +74,7 @@ struct FakeRuns {
     std::optional<long long> resume_run;
     bool script_counts = false;
     long long quiet_days = 0;
+    bool obey_robots = false;
   };
   std::vector<Call> calls;
   PageFetcher* http = nullptr;
