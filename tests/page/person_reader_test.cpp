@@ -192,6 +192,20 @@ INSTANTIATE_TEST_SUITE_P(
                  "<h1 class=arti_title>计算机学院举行换届选举党员大会</h1>"
                  "<p class=arti_metas><span class=arti_update>2022.09.29</span></p>",
                  "2022-09-29"},
+        PageCase{"UpdateTimeWhenThePageShowsNoOther",
+                 "<table><tr><td class=title>我校举行冬季三跳比赛</td></tr>"
+                 "<tr><td>作者：佚名 文章来源：本站原创 点击数：128 更新时间：2020-12-1</td></tr>"
+                 "<tr><td>为增强学生体质，丰富校园生活，我校于近日举行冬季三跳比赛。</td></tr>"
+                 "</table>",
+                 "2020-12-01"},
+        PageCase{"PublicationDateBeatsUpdateTime",
+                 "<h1>关于做好寒假安全工作的通知</h1>"
+                 "<div>更新时间：2021-01-20 发布时间：2021-01-15</div><p>正文</p>",
+                 "2021-01-15"},
+        PageCase{"UpdateTimeFarFromTheHeadlineIsNotTheArticles",
+                 "<h1>中华人民共和国监察法</h1><p>正文内容</p>" + std::string(60, 'x') +
+                     "<p>" + std::string(3000, 'y') + "</p><div>网站更新时间：2026-12-01</div>",
+                 ""},
         PageCase{"NoDateShown", "<h1>中华人民共和国监察法</h1><p>正文内容</p>", ""}));
 
 TEST(PublicationDateHint, AddressAndLinkDateOnlyWhenThePageShowsNone) {

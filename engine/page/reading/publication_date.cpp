@@ -15,6 +15,10 @@ namespace {
 constexpr std::array<std::string_view, 12> PUBLICATION_LABELS = {
     "发布时间", "发布日期", "发表时间", "发表日期", "发文日期", "发稿时间",
     "刊发时间", "上传时间", "发布于",   "发表于",   "发布",     "发表"};
+// Labels of the day a page was last saved, which old news systems (ASP, 动易) show in place of a
+// publication date: read only when the page shows no other date.
+constexpr std::array<std::string_view, 8> REVISION_LABELS = {
+    "更新时间", "更新日期", "更新于", "修改时间", "修改日期", "录入时间", "添加时间", "加入时间"};
 // Labels that name a date without saying which; they count when they stand alone ("时间："),
 // not as the end of a longer label ("成文日期", "生成时间", "活动时间").
 constexpr std::array<std::string_view, 2> PLAIN_LABELS = {"日期", "时间"};
@@ -32,7 +36,7 @@ bool is_cjk_letter(char32_t c) {
   return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF);
 }
 
-enum class DateLabel { publication, plain, other, none };
+enum class DateLabel { publication, plain, revision, other, none };
 
 // What the text just before a date says about it.
 DateLabel label_before(std::string_view before) {
@@ -46,6 +50,9 @@ DateLabel label_before(std::string_view before) {
   const std::string text = to_utf8(chars);
   for (std::string_view label : PUBLICATION_LABELS) {
     if (text.ends_with(label)) return DateLabel::publication;
+  }
+  for (std::string_view label : REVISION_LABELS) {
+    if (text.ends_with(label)) return DateLabel::revision;
   }
   for (std::string_view label : PLAIN_LABELS) {
     if (!text.ends_with(label)) continue;
@@ -150,6 +157,9 @@ DateFinding find_publication_date(const std::vector<PageLine>& lines, size_t hea
   const size_t after = headline < lines.size() ? headline : 0;
   if (const Mention* m = first_of(all, DateLabel::none, after, lines.size(), true)) {
     return found(m, "meta line");
+  }
+  if (const Mention* m = first_of(all, DateLabel::revision, head.begin, head.end, false)) {
+    return found(m, "update label next to the headline");
   }
   if (std::string date = date_in_address(address); !date.empty()) {
     return {date, "article address", SIZE_MAX};
