@@ -203,8 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "<div>更新时间：2021-01-20 发布时间：2021-01-15</div><p>正文</p>",
                  "2021-01-15"},
         PageCase{"UpdateTimeFarFromTheHeadlineIsNotTheArticles",
-                 "<h1>中华人民共和国监察法</h1><p>正文内容</p>" + std::string(60, 'x') +
-                     "<p>" + std::string(3000, 'y') + "</p><div>网站更新时间：2026-12-01</div>",
+                 "<h1>中华人民共和国监察法</h1><p>正文内容</p>" + std::string(60, 'x') + "<p>" +
+                     std::string(3000, 'y') + "</p><div>网站更新时间：2026-12-01</div>",
                  ""},
         PageCase{"NoDateShown", "<h1>中华人民共和国监察法</h1><p>正文内容</p>", ""}));
 
