@@ -82,7 +82,10 @@ void print_table(const SchoolHistory& history) {
   std::printf("%s\t文章链接\n", line.c_str());
   for (const ArticleTimeline& article : history.articles) {
     line = article.title + "\t" + article.publish_time;
-    for (const EarlierRun& run : history.runs) line += "\t" + count_text(article, run.id, false);
+    for (const EarlierRun& run : history.runs) {
+      line += '\t';
+      line += count_text(article, run.id, false);
+    }
     std::printf("%s\t%s\n", line.c_str(), article.url.c_str());
   }
   const Newest newest = newest_of(history);

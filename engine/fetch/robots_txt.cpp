@@ -144,7 +144,10 @@ std::string robots_path_of(std::string_view url) {
   std::string_view path = url.substr(path_start);
   path = path.substr(0, path.find('#'));
   if (path.empty()) return "/";
-  return path.starts_with('/') ? std::string(path) : "/" + std::string(path);
+  if (path.starts_with('/')) return std::string(path);
+  std::string rooted(1, '/');  // appended, not concatenated: GCC 12 warns on the concatenation
+  rooted.append(path);
+  return rooted;
 }
 
 }  // namespace quorvane
