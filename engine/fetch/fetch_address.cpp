@@ -55,8 +55,14 @@ std::string request_form(std::string_view url) {
   const size_t start = authority_start(url);
   const size_t keep = start == std::string_view::npos ? url.size() : authority_end(url, start);
   std::string out(url.substr(0, keep));
+  out += encode_wide_bytes(url.substr(keep));
+  return out;
+}
+
+std::string encode_wide_bytes(std::string_view text) {
   static constexpr char HEX[] = "0123456789ABCDEF";
-  for (char c : url.substr(keep)) {
+  std::string out;
+  for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x80 || byte == ' ') {
       out += '%';

@@ -14,4 +14,7 @@ void check_fetch_address(std::string_view url);
 // a browser does; the host and everything already encoded stay as they are.
 std::string request_form(std::string_view url);
 
+// `text` with its bytes outside ASCII and its spaces percent-encoded, the rest as it is.
+std::string encode_wide_bytes(std::string_view text);
+
 }  // namespace quorvane

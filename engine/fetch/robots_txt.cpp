@@ -5,28 +5,11 @@
 
 #include "engine/core/ascii_case.h"
 #include "engine/core/unicode_text.h"
+#include "engine/fetch/fetch_address.h"
 
 namespace quorvane {
 
 namespace {
-
-// Bytes outside ASCII and spaces percent-encoded, as the fetcher sends an address, so that a
-// pattern written in Chinese matches the address asked for.
-std::string encoded(std::string_view text) {
-  static constexpr char HEX[] = "0123456789ABCDEF";
-  std::string out;
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x80 || byte == ' ') {
-      out += '%';
-      out += HEX[byte >> 4];
-      out += HEX[byte & 0x0F];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 // Whether `pattern` ("*" any run, final "$" the end) matches the start of `path`.
 bool matches(std::string_view pattern, std::string_view path) {
@@ -93,7 +76,9 @@ std::vector<Group> groups_of(std::string_view text) {
     taking_agents = false;
     if (field == "allow" || field == "disallow") {
       // An empty Disallow allows everything: it is no rule.
-      if (!value.empty()) groups.back().lines.push_back({field == "allow", encoded(value)});
+      // Written as the fetcher sends an address, so that a pattern in Chinese matches it.
+      if (!value.empty())
+        groups.back().lines.push_back({field == "allow", encode_wide_bytes(value)});
     } else if (field == "crawl-delay") {
       groups.back().crawl_delay = seconds_of(value);
     }
@@ -123,7 +108,7 @@ RobotsRules RobotsRules::parse(std::string_view text, std::string_view agent_tok
 }
 
 std::optional<std::string> RobotsRules::keeping_out(std::string_view path) const {
-  const std::string address = encoded(path);
+  const std::string address = encode_wide_bytes(path);
   const RobotsLine* decisive = nullptr;
   for (const RobotsLine& line : lines_) {
     if (!matches(line.pattern, address)) continue;
