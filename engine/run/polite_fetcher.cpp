@@ -158,7 +158,11 @@ void PoliteFetcher::refuse_if_kept_out(const std::string& url, const std::string
 }
 
 RobotsRules PoliteFetcher::read_robots(const std::string& origin, const std::string& host) {
-  if (!manners_.wait_turn(host, stop_)) return {};
+  // After a stop nothing more is asked of a site, and the page waiting on these rules is not
+  // asked either; the rules stay unread (an exception leaves the reading to a later caller).
+  if (stop_.stop_requested() || !manners_.wait_turn(host, stop_)) {
+    throw FetchRefused("采集已停止");
+  }
   RobotsRules rules;
   try {
     const PageText file = inner_.get_page(origin + "/robots.txt");

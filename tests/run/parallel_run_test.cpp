@@ -49,7 +49,7 @@ std::vector<InputEntry> one_entry_per_site(FixtureWeb& web, int again = 0) {
 }
 
 ParallelOutcome run_over(FixtureWeb& web, long long width, std::stop_source* stop = nullptr,
-                         int again = 0) {
+                         int again = 0, bool obey_robots = true) {
   HttpOptions options;
   options.resolve = web.resolve_entries();
   SimpleHttp http(options);
@@ -60,6 +60,7 @@ ParallelOutcome run_over(FixtureWeb& web, long long width, std::stop_source* sto
   const std::vector<InputEntry> entries = one_entry_per_site(web, again);
   RunSettings settings;
   settings.parallel_sources = width;
+  settings.obey_robots = obey_robots;
   ParallelOutcome outcome{engine.collect(entries, settings), {}, {}};
   for (const std::string& line : channel.log_queue.take_all()) {
     outcome.messages.push_back(line.substr(std::string("[10:00:00] ").size()));
@@ -127,7 +128,9 @@ TEST(ParallelRun, StopEndsEverySourceInFlightAndKeepsWhatWasRead) {
     stopped_at = FixtureWeb::Clock::now();
     stop.request_stop();
   });
-  const ParallelOutcome outcome = run_over(web, 4, &stop);
+  // robots.txt off: the count below is of the pages the sources had decided on, not of the
+  // first request each site gets for its robots.txt.
+  const ParallelOutcome outcome = run_over(web, 4, &stop, 0, false);
   stopper.join();
 
   EXPECT_EQ(outcome.result.end, RunEnd::stopped);
