@@ -19,18 +19,20 @@ namespace {
 
 constexpr size_t MIN_TITLE_LENGTH = 4;
 
+enum class Fetch { done, failed, refused };
+
 // The fetch is the one guarded step: every failure of it, whatever its kind, is logged and
-// skipped by the caller. Returns false on failure with the failure's text in `error`.
-bool try_fetch(PageFetcher& http, const std::string& url, std::string& text, std::string& error) {
+// skipped by the caller (the text in `error`). A page not asked for (robots.txt, a blocked
+// host) is skipped without a line of its own: the reason was logged once for the host.
+Fetch try_fetch(PageFetcher& http, const std::string& url, std::string& text, std::string& error) {
   try {
     text = http.get(url);
-    return true;
+    return Fetch::done;
   } catch (const FetchRefused&) {
-    error.clear();  // not asked for; the reason was logged once for the host
-    return false;
+    return Fetch::refused;
   } catch (const std::exception& failure) {
     error = failure.what();
-    return false;
+    return Fetch::failed;
   }
 }
 
@@ -73,8 +75,8 @@ CrawlResult crawl_by_fixed_rules(const CrawlContext& context) {
       continue;
     }
     std::string text, error;
-    if (!try_fetch(http, page_url, text, error)) {
-      if (!error.empty()) observer.notify(PageFailed{page_url, error, key});
+    if (const Fetch fetched = try_fetch(http, page_url, text, error); fetched != Fetch::done) {
+      if (fetched == Fetch::failed) observer.notify(PageFailed{page_url, error, key});
       continue;
     }
     const PageTree page(std::move(text));
@@ -99,8 +101,9 @@ CrawlResult crawl_by_fixed_rules(const CrawlContext& context) {
     }
     ++fetched_detail;
     std::string text, error;
-    if (!try_fetch(http, candidate.address, text, error)) {
-      if (!error.empty()) observer.notify(ArticleFailed{candidate.address, error, key});
+    if (const Fetch fetched = try_fetch(http, candidate.address, text, error);
+        fetched != Fetch::done) {
+      if (fetched == Fetch::failed) observer.notify(ArticleFailed{candidate.address, error, key});
       continue;
     }
     observer.notify(ArticleRead{candidate.address, key});
