@@ -79,6 +79,28 @@ std::string column_form(std::string_view address) {
   return out;
 }
 
+bool is_portal_beside(std::string_view address, std::string_view home_address) {
+  const auto folder_of = [](std::string_view target) {
+    target = target.substr(0, target.find('?'));
+    return target.substr(0, target.rfind('/') + 1);
+  };
+  std::string_view target = path_and_query(address);
+  if (target.find('?') != std::string_view::npos) return false;
+  if (folder_of(target) != folder_of(path_and_query(home_address))) return false;
+  const std::string name = ascii_lower(target.substr(target.rfind('/') + 1));
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return false;
+  std::string_view stem = std::string_view(name).substr(0, dot);
+  const size_t digits = stem.find_first_of("0123456789");
+  if (digits == std::string_view::npos || digits == 0) return false;
+  if (!std::all_of(stem.begin() + static_cast<std::ptrdiff_t>(digits), stem.end(), is_digit)) {
+    return false;
+  }
+  std::string_view word = stem.substr(0, digits);
+  if (word.ends_with('_') || word.ends_with('-')) word.remove_suffix(1);
+  return word == "index" || word == "default" || word == "main" || word == "home";
+}
+
 std::string column_subtree(const std::string& address) {
   const std::string_view target = path_and_query(address);
   const std::string path(target.substr(0, target.find('?')));

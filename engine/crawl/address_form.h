@@ -22,4 +22,9 @@ std::string address_form(std::string_view address);
 // that columns at one depth of a site's tree, or its departments' sites, share a form.
 std::string column_form(std::string_view address);
 
+// Whether `address` is another home page beside the site's: in the home page's folder, named as
+// home pages are with a number ("/index7.html" beside "/" or "/index.html"). Sites built on the
+// common school systems give each department, college or topic such a portal of its own.
+bool is_portal_beside(std::string_view address, std::string_view home_address);
+
 }  // namespace quorvane

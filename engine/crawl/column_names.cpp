@@ -42,13 +42,33 @@ constexpr std::array<std::string_view, 17> UNIT_ENDINGS = {
 
 }  // namespace
 
+namespace {
+
+// Whether `word` stands in `spaced` (the name in lower case, its spaces kept) as a whole word:
+// "SSL VPN", "OA系统" hold "vpn" and "oa"; "goal" and "Koala" do not.
+bool holds_latin_word(std::string_view spaced, std::string_view word) {
+  const auto is_latin = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+  for (size_t at = spaced.find(word); at != std::string_view::npos;
+       at = spaced.find(word, at + 1)) {
+    const size_t end = at + word.size();
+    if ((at == 0 || !is_latin(spaced[at - 1])) &&
+        (end == spaced.size() || !is_latin(spaced[end]))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 ColumnName read_column_name(std::string_view name) {
   const std::string text = ascii_lower(without_space(name));
   if (text.empty()) return {};
+  const std::string spaced = ascii_lower(name);
   for (std::string_view word : SITE_PAGE_WORDS) {
-    // Short Latin words name a page only as the whole name ("OA", "VPN").
+    // Short Latin words name a page only as a word of their own ("OA", "SSL VPN").
     const bool whole_only = word.size() <= 3 && static_cast<unsigned char>(word[0]) < 0x80;
-    if (whole_only ? text == word : text.find(word) != std::string::npos) {
+    if (whole_only ? holds_latin_word(spaced, word) : text.find(word) != std::string::npos) {
       return {ColumnPromise::none, 0};
     }
   }

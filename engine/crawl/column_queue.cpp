@@ -70,8 +70,16 @@ void ColumnQueue::offer(ColumnLead lead) {
 void ColumnQueue::learn(const ColumnLead& lead, bool productive) {
   // Only a numbered form tells siblings apart from the rest of the site: "/index7.html" beside
   // "/index8.html", not any page of one folder.
+  // A column read for the dates its block showed says less of its siblings than one read on
+  // a guess: it lifts them one step at most.
   const std::string form = column_form(lead.address);
-  if (productive && form.find('#') != std::string::npos) ++form_yield_[form];
+  if (productive && form.find('#') != std::string::npos) {
+    if (!lead.from_dates) {
+      ++form_yield_[form];
+    } else {
+      form_seen_recent_.insert(form);
+    }
+  }
   if (lead.from_block && !productive) ++block_misses_[lead.origin];
   if (lead.explored) explore_misses_ = productive ? 0 : explore_misses_ + 1;
 }
@@ -86,9 +94,12 @@ int ColumnQueue::value_of(const ColumnLead& lead) const {
   }
   // Dates speak for a column themselves; a name or a place in a menu is what siblings inform.
   if (lead.from_dates) return value;
-  if (const auto form = form_yield_.find(column_form(lead.address)); form != form_yield_.end()) {
-    value += FORM_STEP * std::clamp(form->second, -2, 3);
+  const std::string form = column_form(lead.address);
+  int steps = form_seen_recent_.contains(form) ? 1 : 0;
+  if (const auto yield = form_yield_.find(form); yield != form_yield_.end()) {
+    steps += yield->second;
   }
+  value += FORM_STEP * std::clamp(steps, -2, 3);
   return value;
 }
 

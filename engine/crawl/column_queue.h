@@ -18,6 +18,7 @@ enum class LeadBasis {
   name,    // a name of news, notices, admissions
   parent,  // a menu item over a sub-menu
   unit,    // a department's or a college's name
+  portal,  // another home page beside the site's: a department's or a topic's own portal
   other,   // a link of the menus or the page, prominent or not
 };
 
@@ -62,7 +63,10 @@ class ColumnQueue {
   std::unordered_map<std::string, ColumnLead> waiting_;  // by address without its scheme
   std::unordered_set<std::string> read_;
   std::vector<std::string> covered_;
-  std::unordered_map<std::string, int> form_yield_;  // by address form: productive minus not
+  // By address form: columns read on a guess that gave recent entries, and the forms of
+  // columns read for their dates that did.
+  std::unordered_map<std::string, int> form_yield_;
+  std::unordered_set<std::string> form_seen_recent_;
   // By origin page: how often its blocks led to a page with nothing new. A home page whose
   // blocks show every recent entry of their columns makes its other 更多 links worth less.
   std::unordered_map<std::string, int> block_misses_;

@@ -29,6 +29,7 @@ constexpr int UNDATED_BLOCK = 55;
 constexpr int NAMED_COLUMN = 50;
 constexpr int NAME_WEIGHT = 5;
 constexpr int UNIT_COLUMN = 40;
+constexpr int PORTAL = 62;
 constexpr int OTHER_COLUMN = 20;
 // A column linked from a column page rather than from the home page lies a level deeper.
 constexpr int DEEPER = 10;
@@ -247,9 +248,14 @@ std::optional<ColumnLead> column_lead(const OutlineLink& link, const PageOutline
       // A block's title or tab: a column beside the block's own, or the block's column.
       const size_t block = static_cast<size_t>(link.block);
       const BlockAges& a = ev.ages[block];
-      lead.value = a.seen() && ev.firm_dates[block] && !a.last_old
-                       ? RECENT_HEADING + static_cast<int>(a.recent)
-                       : NAMED_COLUMN - DEEPER + NAME_WEIGHT * name.weight;
+      if (a.seen() && ev.firm_dates[block] && !a.last_old) {
+        lead.value = RECENT_HEADING + static_cast<int>(a.recent);
+      } else if (context.entry_page && is_portal_beside(link.address, context.page_address)) {
+        lead.value = std::max(NAMED_COLUMN - DEEPER + NAME_WEIGHT * name.weight, PORTAL);
+        lead.basis = LeadBasis::portal;
+      } else {
+        lead.value = NAMED_COLUMN - DEEPER + NAME_WEIGHT * name.weight;
+      }
       break;
     }
     case LinkRole::tag: {
@@ -283,6 +289,13 @@ std::optional<ColumnLead> column_lead(const OutlineLink& link, const PageOutline
       } else {
         lead.value =
             OTHER_COLUMN + prominence + (known_address(link.address) == KnownAddress::list ? 5 : 0);
+      }
+      // A department's or a topic's own home page lists its news as the site's home page does.
+      // A person reads them in the order the menu shows them.
+      if (context.entry_page && is_portal_beside(link.address, context.page_address)) {
+        lead.value = std::max(lead.value, PORTAL);
+        lead.basis = LeadBasis::portal;
+        break;
       }
       // A menu item over a sub-menu: its page often lists its sub-columns' entries together.
       if (link.menu_children > 0 && lead.basis != LeadBasis::name) {

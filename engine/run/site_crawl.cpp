@@ -103,15 +103,17 @@ class SiteCrawl {
   bool pages_left() const { return static_cast<long long>(pages_asked_) < c_.settings.max_pages; }
 
   // A column page, or nothing when it could not be fetched. Only the fetch is guarded: a
-  // failure of whoever hears the notices ends the run.
-  std::optional<PageText> fetch_page(const std::string& address) {
-    ++pages_asked_;
+  // failure of whoever hears the notices ends the run. `charged`: the page counts against the
+  // budget (the page a forwarding page sends on to is part of the visit to that page).
+  std::optional<PageText> fetch_page(const std::string& address, bool charged) {
+    if (charged) ++pages_asked_;
     columns_.mark_read(address);
     PageText page;
     try {
       page = c_.http.get_page(address);
     } catch (const FetchRefused&) {
-      --pages_asked_;  // not asked for: robots.txt or a block, logged once for the host
+      if (charged)
+        --pages_asked_;  // not asked for: robots.txt or a block, logged once for the host
       return std::nullopt;
     } catch (const std::exception& failure) {
       c_.observer.notify(PageFailed{address, failure.what(), c_.key});
@@ -129,19 +131,19 @@ class SiteCrawl {
   };
 
   // A page, through the thin pages of the site that only send the visitor on: the site's "/"
-  // that opens the real home page, a column that opens its first sub-column. Each page asked
-  // counts against the budget. Nothing when it could not be fetched or the crawl was stopped;
-  // a page that leads off the site is read as it is.
+  // that opens the real home page, a column that opens its first sub-column. Such a page shows
+  // nothing of its own, as a server's redirect shows nothing: the visit counts once against the
+  // budget, however many times it is sent on. Nothing when it could not be fetched or the crawl
+  // was stopped; a page that leads off the site is read as it is.
   std::optional<OpenedPage> open_page(std::string address, bool entry_page) {
     for (int forwards = 0;; ++forwards) {
       if (stopped()) return std::nullopt;
-      std::optional<PageText> page = fetch_page(address);
+      std::optional<PageText> page = fetch_page(address, forwards == 0);
       if (!page) return std::nullopt;
       OpenedPage opened{std::move(page->final_url),
                         std::make_unique<PageTree>(std::move(page->text))};
       const std::optional<PageForward> forward = forward_of(*opened.tree, opened.address);
-      if (!forward || forwards >= MAX_FORWARDS || !pages_left() ||
-          columns_.was_read(forward->address)) {
+      if (!forward || forwards >= MAX_FORWARDS || columns_.was_read(forward->address)) {
         return opened;
       }
       const bool same_site =

@@ -197,5 +197,26 @@ TEST(ColumnQueue, SiblingsAddressedAlikeRiseWithWhatOneGave) {
   EXPECT_EQ(queue.take()->address, "http://s.cn/index7.html");
 }
 
+TEST(ColumnQueue, AColumnReadForItsDatesLiftsItsSiblingsOneStepAtMost) {
+  // Two columns read because their blocks showed recent entries, both productive: siblings
+  // addressed alike rise a little, not over a department's own home page.
+  ColumnQueue queue;
+  queue.offer(lead("http://s.cn/html/897/index.html", 43, LeadBasis::parent));
+  queue.offer(lead("http://s.cn/index1.html", 62, LeadBasis::portal));
+  for (const char* read : {"http://s.cn/html/917/index.html", "http://s.cn/html/918/index.html"}) {
+    queue.learn(lead(read, 104, LeadBasis::dates, true), true);
+  }
+  EXPECT_THAT(drain(queue),
+              ElementsAre("http://s.cn/index1.html", "http://s.cn/html/897/index.html"));
+  // Read on a guess, the same two lift the sibling more.
+  ColumnQueue guessed;
+  guessed.offer(lead("http://s.cn/html/897/index.html", 43, LeadBasis::parent));
+  guessed.offer(lead("http://s.cn/index1.html", 62, LeadBasis::portal));
+  for (const char* read : {"http://s.cn/html/917/index.html", "http://s.cn/html/918/index.html"}) {
+    guessed.learn(lead(read, 50, LeadBasis::unit), true);
+  }
+  EXPECT_EQ(guessed.take()->address, "http://s.cn/html/897/index.html");
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -109,6 +109,52 @@ TEST(PageLeads, AListOfArticlesWithoutDatesInAFormNoSystemKnows) {
   EXPECT_EQ(found.candidates.front().date_kind, ListDate::none);
 }
 
+TEST(PageLeads, DepartmentsOwnHomePagesBesideTheSitesAreReadAfterNewsColumns) {
+  const std::string menu =
+      "<div class=nav><a href=/html/831/index.html>新闻中心</a>"
+      "<a href=/index7.html>机电工程学院</a><a href=/index9.html>科学研究</a>"
+      "<a href=/index6.html>招生信息网</a><a href=/index12.html>网络办公</a>"
+      "<a href=/html/954/index.html>素质教育学院</a><a href=/index24.html>SSL VPN</a></div>";
+  const PageLeads found = leads(menu);
+  for (const char* portal : {"index7.html", "index9.html", "index6.html"}) {
+    ASSERT_NE(column(found, portal), nullptr) << portal;
+    EXPECT_EQ(column(found, portal)->basis, LeadBasis::portal) << portal;
+    // Each is read in the order the menu shows: the same promise for all.
+    EXPECT_EQ(column(found, portal)->value, column(found, "index7.html")->value) << portal;
+  }
+  EXPECT_LT(column(found, "index7.html")->value, column(found, "html/831/index.html")->value);
+  EXPECT_GT(column(found, "index7.html")->value, column(found, "html/954/index.html")->value);
+  // Offices and the school's systems are no portals of news, whatever their address.
+  EXPECT_EQ(column(found, "index12.html"), nullptr);
+  EXPECT_EQ(column(found, "index24.html"), nullptr);
+  // Linked from a column page, the same address is a column like any other.
+  const PageLeads deeper = leads(menu, false, SITE + "html/831/index.html");
+  ASSERT_NE(column(deeper, "index7.html"), nullptr);
+  EXPECT_NE(column(deeper, "index7.html")->basis, LeadBasis::portal);
+}
+
+TEST(PageLeads, WhichAddressesAreHomePagesBesideTheSites) {
+  struct Case {
+    const char* address;
+    const char* home;
+    bool portal;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"http://s.cn/index7.html", "http://s.cn/", true},
+           {"http://s.cn/index_12.htm", "http://s.cn/index.htm", true},
+           {"http://s.cn/cms/default2.aspx", "http://s.cn/cms/default.aspx", true},
+           {"http://s.cn/Index3.HTML", "http://s.cn/index.html", true},
+           {"http://s.cn/index.html", "http://s.cn/", false},        // the home page
+           {"http://s.cn/xwzx/index7.html", "http://s.cn/", false},  // another folder
+           {"http://s.cn/list7.html", "http://s.cn/", false},        // a list, not a home
+           {"http://s.cn/index7.html?id=3", "http://s.cn/", false},  // a query
+           {"http://s.cn/index-577_24266_258923.html", "http://s.cn/", false},
+           {"http://s.cn/7.html", "http://s.cn/", false},
+       }) {
+    EXPECT_EQ(is_portal_beside(c.address, c.home), c.portal) << c.address << " beside " << c.home;
+  }
+}
+
 TEST(PageLeads, WhereAColumnsSubColumnsLie) {
   EXPECT_EQ(column_subtree("http://s.cn/xwgg.htm"), "/xwgg/");
   EXPECT_EQ(column_subtree("http://s.cn/xyzx/index.html"), "/xyzx/");

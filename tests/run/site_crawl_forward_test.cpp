@@ -22,10 +22,10 @@ const std::string START = ORIGIN + "/";
 
 class SiteCrawlForwardTest : public ::testing::Test {
  protected:
-  std::vector<ArticleRecord> crawl() {
+  std::vector<ArticleRecord> crawl(long long max_pages = 12) {
     return env.engine
         .crawl_source("示范中学", {"官网", "示范中学官网", START, {"www.sfzx.edu.cn"}},
-                      at(2025, 6, 1, 10), {.days = 30, .max_articles = 30, .max_pages = 12})
+                      at(2025, 6, 1, 10), {.days = 30, .max_articles = 30, .max_pages = max_pages})
         .records;
   }
   // The real home page at `path`: a news block of two recent articles, linked relative to the
@@ -107,9 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param_info.param.name);
     });
 
-TEST_F(SiteCrawlForwardTest, AColumnThatOpensItsFirstSubColumnIsReadThere) {
+class SiteCrawlColumnForwardTest : public SiteCrawlForwardTest,
+                                   public ::testing::WithParamInterface<long long> {};
+
+TEST_P(SiteCrawlColumnForwardTest, AColumnThatOpensItsFirstSubColumnIsReadThere) {
   // The menu's 德育之窗 answers with a page that only refreshes to its first sub-column, the
-  // way many column pages do; the sub-column lists the recent articles.
+  // way many column pages do; the sub-column lists the recent articles. The page that forwards
+  // shows nothing of its own: with room for the home page and one column, the column is still
+  // read where it forwards to.
   SchoolSite moral{ORIGIN, {{"/dyzc/index.html", "德育之窗"}, {"/xxgk/xxjj.htm", "学校简介"}}};
   env.fetcher.pages[START] = moral.home({});
   env.fetcher.pages[moral.url("/dyzc/index.html")] =
@@ -124,13 +129,18 @@ TEST_F(SiteCrawlForwardTest, AColumnThatOpensItsFirstSubColumnIsReadThere) {
     env.fetcher.pages[moral.url(e.path)] = moral.article({e.title, e.date});
   }
 
-  const std::vector<ArticleRecord> records = crawl();
+  const std::vector<ArticleRecord> records = crawl(GetParam());
 
   EXPECT_THAT(urls(records),
               UnorderedElementsAre(moral.url(talks[0].path), moral.url(talks[1].path)));
   EXPECT_THAT(env.messages(), Contains("栏目页跳转：" + moral.url("/dyzc/index.html") + " -> " +
                                        moral.url("/dyzc/gqxjh/") + " | 页面自动刷新跳转"));
 }
+
+INSTANTIATE_TEST_SUITE_P(PageBudgets, SiteCrawlColumnForwardTest, ::testing::Values(12, 2),
+                         [](const ::testing::TestParamInfo<long long>& budget) {
+                           return "MaxPages" + std::to_string(budget.param);
+                         });
 
 TEST_F(SiteCrawlForwardTest, AForwardToAnotherSiteIsNotFollowed) {
   // The school moved its site; the old address sends visitors to the new one.

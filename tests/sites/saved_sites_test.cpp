@@ -41,14 +41,14 @@ struct Floors {
 const Floors FLOORS = {
     .sites =
         {
-            {"www.tztvu.com.cn", {.precision = 0.95, .recall = 0.76}},
+            {"www.tztvu.com.cn", {.precision = 0.95, .recall = 0.90}},
             {"www.puchengedu.com", {.precision = 0.95, .recall = 0.53}},
-            {"www.wgxy.org.cn", {.precision = 0.95, .recall = 0.54}},
+            {"www.wgxy.org.cn", {.precision = 0.95, .recall = 0.74}},
             {"cs.fudan.edu.cn", {.precision = 0.95, .recall = 0.80}},
             {"www.lgedu.net", {.precision = 0.95, .recall = 0.85}},
         },
     .mean_precision = 0.97,
-    .mean_recall = 0.70,
+    .mean_recall = 0.77,
     .max_requests_per_found = 2.2,
 };
 
