@@ -23,7 +23,8 @@ constexpr std::array SIGNS{
     Sign{"self-signed certificate", CertificateProblem::self_signed},
     Sign{"self signed certificate", CertificateProblem::self_signed},
     Sign{"does not match target host name", CertificateProblem::wrong_host},
-    Sign{"matches target host name", CertificateProblem::wrong_host},  // "no alternative ... matches"
+    Sign{"matches target host name",
+         CertificateProblem::wrong_host},  // "no alternative ... matches"
     Sign{"Hostname mismatch", CertificateProblem::wrong_host},
     Sign{"IP address mismatch", CertificateProblem::wrong_host},
     Sign{"SEC_E_WRONG_PRINCIPAL", CertificateProblem::wrong_host},

@@ -143,8 +143,7 @@ struct ChainCompletion::State {
   }
 
   static CURLcode on_context(CURL*, void* ssl_context, void* self) {
-    SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(ssl_context), &State::check_chain,
-                                     self);
+    SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(ssl_context), &State::check_chain, self);
     return CURLE_OK;
   }
 
@@ -221,7 +220,7 @@ struct ChainCompletion::State {
 
   Download download;
   int result = NOT_CHECKED;  // the last check's result in this transfer
-  std::string completion;   // why the last completion failed
+  std::string completion;    // why the last completion failed
 };
 
 ChainCompletion::ChainCompletion(Download download)

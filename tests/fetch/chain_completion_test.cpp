@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <ostream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -65,7 +65,8 @@ struct Pki {
     upper.emplace(root->issue(authority("测试上级中间证书")));
     lower.emplace(upper->issue(authority("测试下级中间证书", address("/upper.cer"))));
     stranger_root.emplace(TestCertificate::self_signed(authority("不受信任的根证书")));
-    stranger.emplace(stranger_root->issue(authority("不受信任的中间证书", address("/stranger-root.cer"))));
+    stranger.emplace(
+        stranger_root->issue(authority("不受信任的中间证书", address("/stranger-root.cer"))));
     serve("/intermediate.cer", intermediate->der());
     serve("/intermediate.pem", intermediate->pem());
     serve("/upper.cer", upper->der());
@@ -87,8 +88,8 @@ struct Pki {
   }
 
   // Files for an HTTPS server that sends `chain` (its own certificate first).
-  std::pair<std::string, std::string> server_files(const std::string& name,
-                                                   const std::vector<const TestCertificate*>& chain) {
+  std::pair<std::string, std::string> server_files(
+      const std::string& name, const std::vector<const TestCertificate*>& chain) {
     std::string pem;
     for (const TestCertificate* cert : chain) pem += cert->pem();
     write_file(folder / (name + ".pem"), pem);
@@ -178,9 +179,8 @@ const ChainCase CASES[] = {
     {"IssuerAddressMissing",
      [](Pki& p) { return p.intermediate->issue(site(p.address("/missing.cer"))); }, nothing,
      "无法验证证书链：", "HTTP 状态码 404"},
-    {"UntrustedRootAtTheIssuerAddress",
-     [](Pki& p) { return p.stranger->issue(site("")); }, the_stranger, "无法验证证书链：",
-     "不受信任的根证书"},
+    {"UntrustedRootAtTheIssuerAddress", [](Pki& p) { return p.stranger->issue(site("")); },
+     the_stranger, "无法验证证书链：", "不受信任的根证书"},
     {"Expired",
      [](Pki& p) {
        CertificateRequest request = site("");

@@ -45,8 +45,10 @@ void add_extension(X509* cert, X509* issuer, int nid, const std::string& value) 
 
 std::string alt_names(const CertificateRequest& request) {
   std::string names;
-  for (const std::string& dns : request.dns_names) names += (names.empty() ? "" : ",") + ("DNS:" + dns);
-  for (const std::string& ip : request.ip_addresses) names += (names.empty() ? "" : ",") + ("IP:" + ip);
+  for (const std::string& dns : request.dns_names)
+    names += (names.empty() ? "" : ",") + ("DNS:" + dns);
+  for (const std::string& ip : request.ip_addresses)
+    names += (names.empty() ? "" : ",") + ("IP:" + ip);
   return names;
 }
 
@@ -76,8 +78,8 @@ TestCertificate::~TestCertificate() = default;
 namespace {
 
 // The certificate of `request` for `key`, signed by `signer_key` as `signer` (null: itself).
-std::unique_ptr<X509, CertFree> make(const CertificateRequest& request, EVP_PKEY* key,
-                                     X509* signer, EVP_PKEY* signer_key) {
+std::unique_ptr<X509, CertFree> make(const CertificateRequest& request, EVP_PKEY* key, X509* signer,
+                                     EVP_PKEY* signer_key) {
   std::unique_ptr<X509, CertFree> cert(X509_new());
   check(cert != nullptr, "X509_new");
   X509* c = cert.get();
@@ -92,7 +94,8 @@ std::unique_ptr<X509, CertFree> make(const CertificateRequest& request, EVP_PKEY
                              -1, -1, 0);
   X509* issuer = signer ? signer : c;
   check(X509_set_issuer_name(c, X509_get_subject_name(issuer)) == 1, "issuer name");
-  add_extension(c, issuer, NID_basic_constraints, request.authority ? "critical,CA:TRUE" : "CA:FALSE");
+  add_extension(c, issuer, NID_basic_constraints,
+                request.authority ? "critical,CA:TRUE" : "CA:FALSE");
   add_extension(c, issuer, NID_key_usage,
                 request.authority ? "critical,keyCertSign,cRLSign" : "critical,digitalSignature");
   add_extension(c, issuer, NID_subject_key_identifier, "hash");
@@ -138,8 +141,8 @@ std::string TestCertificate::der() const {
 
 std::string TestCertificate::key_pem() const {
   std::unique_ptr<BIO, BioFree> bio(BIO_new(BIO_s_mem()));
-  check(bio && PEM_write_bio_PrivateKey(bio.get(), parts_->key.get(), nullptr, nullptr, 0,
-                                        nullptr, nullptr) == 1,
+  check(bio && PEM_write_bio_PrivateKey(bio.get(), parts_->key.get(), nullptr, nullptr, 0, nullptr,
+                                        nullptr) == 1,
         "key PEM");
   return bio_text(bio.get());
 }
