@@ -69,6 +69,7 @@ struct Pki {
         stranger_root->issue(authority("不受信任的中间证书", address("/stranger-root.cer"))));
     serve("/intermediate.cer", intermediate->der());
     serve("/intermediate.pem", intermediate->pem());
+    serve("/intermediate.p7c", intermediate->p7c());
     serve("/upper.cer", upper->der());
     serve("/lower.cer", lower->der());
     serve("/other.cer", upper->der());
@@ -166,6 +167,9 @@ const ChainCase CASES[] = {
      "", ""},
     {"IssuerServedAsPem",
      [](Pki& p) { return p.intermediate->issue(site(p.address("/intermediate.pem"))); }, nothing,
+     "", ""},
+    {"IssuerServedAsPkcs7",
+     [](Pki& p) { return p.intermediate->issue(site(p.address("/intermediate.p7c"))); }, nothing,
      "", ""},
     {"TwoIssuersMissing", [](Pki& p) { return p.lower->issue(site(p.address("/lower.cer"))); },
      nothing, "", ""},

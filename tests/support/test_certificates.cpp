@@ -5,6 +5,7 @@
 #include <openssl/ec.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/pkcs7.h>
 #include <openssl/x509v3.h>
 
 #include <stdexcept>
@@ -136,6 +137,17 @@ std::string TestCertificate::pem() const {
 std::string TestCertificate::der() const {
   std::unique_ptr<BIO, BioFree> bio(BIO_new(BIO_s_mem()));
   check(bio && i2d_X509_bio(bio.get(), parts_->cert.get()) == 1, "DER");
+  return bio_text(bio.get());
+}
+
+std::string TestCertificate::p7c() const {
+  std::unique_ptr<PKCS7, decltype(&PKCS7_free)> bundle(PKCS7_new(), &PKCS7_free);
+  check(bundle && PKCS7_set_type(bundle.get(), NID_pkcs7_signed) == 1 &&
+            PKCS7_content_new(bundle.get(), NID_pkcs7_data) == 1 &&
+            PKCS7_add_certificate(bundle.get(), parts_->cert.get()) == 1,
+        "PKCS#7");
+  std::unique_ptr<BIO, BioFree> bio(BIO_new(BIO_s_mem()));
+  check(bio && i2d_PKCS7_bio(bio.get(), bundle.get()) == 1, "PKCS#7 DER");
   return bio_text(bio.get());
 }
 

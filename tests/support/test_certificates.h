@@ -31,6 +31,8 @@ class TestCertificate {
 
   std::string pem() const;
   std::string der() const;
+  // A PKCS#7 bundle holding this certificate alone (what a .p7c issuer address serves).
+  std::string p7c() const;
   std::string key_pem() const;
 
   TestCertificate(TestCertificate&&) noexcept;
