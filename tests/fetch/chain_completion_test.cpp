@@ -62,17 +62,22 @@ struct Pki {
     issuers.start();
     root.emplace(TestCertificate::self_signed(authority("测试根证书")));
     intermediate.emplace(root->issue(authority("测试中间证书", "")));
-    upper.emplace(root->issue(authority("测试上级中间证书")));
-    lower.emplace(upper->issue(authority("测试下级中间证书", address("/upper.cer"))));
+    // root → level 1 → … → level 5, each naming where its issuer is served.
+    ladder.push_back(root->issue(authority("第1级中间证书")));
+    for (int level = 2; level <= 5; ++level) {
+      const std::string above = "/level" + std::to_string(level - 1) + ".cer";
+      serve(above, ladder.back().der());
+      ladder.push_back(ladder.back().issue(
+          authority("第" + std::to_string(level) + "级中间证书", address(above))));
+    }
+    serve("/level5.cer", ladder.back().der());
     stranger_root.emplace(TestCertificate::self_signed(authority("不受信任的根证书")));
     stranger.emplace(
         stranger_root->issue(authority("不受信任的中间证书", address("/stranger-root.cer"))));
     serve("/intermediate.cer", intermediate->der());
     serve("/intermediate.pem", intermediate->pem());
     serve("/intermediate.p7c", intermediate->p7c());
-    serve("/upper.cer", upper->der());
-    serve("/lower.cer", lower->der());
-    serve("/other.cer", upper->der());
+    serve("/other.cer", ladder.front().der());
     serve("/stranger-root.cer", stranger_root->der());
     write_file(folder / "root.pem", root->pem());
   }
@@ -102,7 +107,8 @@ struct Pki {
 
   LoopbackServer issuers;
   ScratchFolder folder;
-  std::optional<TestCertificate> root, intermediate, upper, lower, stranger_root, stranger;
+  std::optional<TestCertificate> root, intermediate, stranger_root, stranger;
+  std::vector<TestCertificate> ladder;
 };
 
 Pki& pki() {
@@ -171,8 +177,13 @@ const ChainCase CASES[] = {
     {"IssuerServedAsPkcs7",
      [](Pki& p) { return p.intermediate->issue(site(p.address("/intermediate.p7c"))); }, nothing,
      "", ""},
-    {"TwoIssuersMissing", [](Pki& p) { return p.lower->issue(site(p.address("/lower.cer"))); },
+    {"TwoIssuersMissing", [](Pki& p) { return p.ladder[1].issue(site(p.address("/level2.cer"))); },
      nothing, "", ""},
+    {"FourIssuersMissing", [](Pki& p) { return p.ladder[3].issue(site(p.address("/level4.cer"))); },
+     nothing, "", ""},
+    {"FiveIssuersMissingIsTooMany",
+     [](Pki& p) { return p.ladder[4].issue(site(p.address("/level5.cer"))); }, nothing,
+     "无法验证证书链：", "超过 4 级"},
     {"CompleteChainSent", [](Pki& p) { return p.intermediate->issue(site("")); }, the_intermediate,
      "", ""},
     {"NoIssuerAddress", [](Pki& p) { return p.intermediate->issue(site("")); }, nothing,
