@@ -95,6 +95,8 @@ int cmd_run(const Args& args) {
   HttpOptions http_options;
   http_options.resolve = options.resolve;
   http_options.ca_file = options.ca_file;
+  // One cache of issuer certificates for every client of the run.
+  http_options.issuers = std::make_shared<IssuerCache>();
   std::unique_ptr<SimpleHttp> http;
   try {
     http = std::make_unique<SimpleHttp>(http_options);

@@ -11,12 +11,19 @@
 
 namespace quorvane {
 
-void start_run_thread(PageFetcher& http, QueuedRunChannel& channel, WindowRun run) {
+void start_run_thread(SimpleHttp& http, QueuedRunChannel& channel, WindowRun run) {
   try {
     std::thread([&http, &channel, run = std::move(run)] {
       CollectionEngine engine(http, channel);
+      // The issuer certificates of an earlier run are fetched again.
+      const std::shared_ptr<IssuerCache> issuers = http.issuers();
+      issuers->clear();
       // Each source of a parallel run gets a client of its own.
-      engine.set_fetcher_factory([] { return std::make_unique<SimpleHttp>(); });
+      engine.set_fetcher_factory([issuers] {
+        HttpOptions options;
+        options.issuers = issuers;
+        return std::make_unique<SimpleHttp>(options);
+      });
       engine.set_stop_token(run.stop);
       // The file goes to the folder that the folder field shows when it is written.
       run_session(engine,

@@ -9,7 +9,7 @@
 
 #include "engine/channel/queued_run_channel.h"
 #include "engine/core/input_entries.h"
-#include "engine/fetch/page_fetcher.h"
+#include "engine/fetch/simple_http.h"
 #include "engine/run/run_settings.h"
 
 namespace quorvane {
@@ -24,12 +24,13 @@ struct WindowRun {
 };
 
 // How the controller starts a run. Tests hand in their own to drive the window without a run.
-using RunStarter = std::function<void(PageFetcher& http, QueuedRunChannel& channel, WindowRun run)>;
+using RunStarter = std::function<void(SimpleHttp& http, QueuedRunChannel& channel, WindowRun run)>;
 
 // Starts the run on a detached thread: closing the window ends the process without waiting for
 // it. The fetcher and the channel must outlive the thread; nothing else uses the fetcher while
 // the run is active. If no thread can be made, the run ends at once with an "error" event, so
-// the window does not stay in its collecting state.
-void start_run_thread(PageFetcher& http, QueuedRunChannel& channel, WindowRun run);
+// the window does not stay in its collecting state. The run's clients share one cache of issuer
+// certificates, emptied when the run starts.
+void start_run_thread(SimpleHttp& http, QueuedRunChannel& channel, WindowRun run);
 
 }  // namespace quorvane

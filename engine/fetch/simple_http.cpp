@@ -8,8 +8,11 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "engine/fetch/certificate_failure_text.h"
+#include "engine/fetch/chain_completion.h"
 #include "engine/fetch/curl_failure_text.h"
 #include "engine/fetch/fetch_address.h"
+#include "engine/fetch/issuer_download.h"
 #include "engine/fetch/transfer_watch.h"
 #include "engine/platform/utf8_path.h"
 
@@ -44,6 +47,7 @@ HttpOptions checked(HttpOptions options) {
   if (!options.ca_file.empty() && !std::ifstream(path_from_utf8(options.ca_file))) {
     throw std::invalid_argument("cannot read CA file " + options.ca_file);
   }
+  if (!options.issuers) options.issuers = std::make_shared<IssuerCache>();
   return options;
 }
 
@@ -59,7 +63,10 @@ class SimpleHttp::Session {
  public:
   explicit Session(HttpOptions options)
       : options_(checked(std::move(options))),
-        watch_(std::chrono::seconds(options_.timeout_seconds), options_.max_body_bytes) {
+        watch_(std::chrono::seconds(options_.timeout_seconds), options_.max_body_bytes),
+        completion_([this](const std::string& url) {
+          return options_.issuers->get(url, [&] { return download_issuer(url, options_); });
+        }) {
     init_curl_once();
     handle_ = curl_easy_init();
     if (!handle_) throw FetchError("HTTP 库初始化失败");
@@ -108,6 +115,8 @@ class SimpleHttp::Session {
     return {page.status, std::move(page.content_type), std::move(page.body.text)};
   }
 
+  std::shared_ptr<IssuerCache> issuers() const { return options_.issuers; }
+
   FetchStats stats;
 
  private:
@@ -148,6 +157,7 @@ class SimpleHttp::Session {
       set_or_throw(curl_easy_setopt(handle_, CURLOPT_RESOLVE, resolve_list_), "resolve");
     }
     watch_.attach(handle_);
+    set_or_throw(completion_.attach(handle_), "certificate chain completion");
   }
 
   FetchedPage counted_perform(const std::string& url) {
@@ -167,6 +177,7 @@ class SimpleHttp::Session {
     set_or_throw(curl_easy_setopt(handle_, CURLOPT_URL, request_url.c_str()), "address");
     error_buffer_[0] = '\0';
     watch_.begin();
+    completion_.begin();
     const CURLcode result = curl_easy_perform(handle_);
 
     long new_connections = 0;
@@ -176,6 +187,10 @@ class SimpleHttp::Session {
     const TransferLimits limits = limits_of(options_);
     if (watch_.stalled()) throw FetchError(stalled_text(limits));
     if (watch_.body_too_large()) throw FetchError(body_too_large_text(limits));
+    if (result == CURLE_PEER_FAILED_VERIFICATION) {
+      throw FetchError(certificate_failure_text(completion_.failure(error_buffer_), error_buffer_),
+                       FetchFailure::certificate);
+    }
     if (result != CURLE_OK) {
       throw FetchError(curl_failure_text(result, error_buffer_, limits), failure_kind(result));
     }
@@ -212,6 +227,7 @@ class SimpleHttp::Session {
 
   HttpOptions options_;
   TransferWatch watch_;
+  ChainCompletion completion_;
   CURL* handle_ = nullptr;
   curl_slist* resolve_list_ = nullptr;
   char error_buffer_[CURL_ERROR_SIZE] = {};
@@ -243,6 +259,10 @@ ScriptReply SimpleHttp::send(const ScriptRequest& request) {
 
 const FetchStats& SimpleHttp::stats() const {
   return session_->stats;
+}
+
+std::shared_ptr<IssuerCache> SimpleHttp::issuers() const {
+  return session_->issuers();
 }
 
 bool is_resolve_entry(const std::string& entry) {

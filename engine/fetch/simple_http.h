@@ -9,6 +9,7 @@
 
 #include "engine/core/settings.h"
 #include "engine/fetch/body_decoder.h"
+#include "engine/fetch/issuer_cache.h"
 #include "engine/fetch/page_fetcher.h"
 
 namespace quorvane {
@@ -25,6 +26,10 @@ struct HttpOptions {
   std::string ca_file;
   // "HOST:PORT:ADDRESS" entries that pin a host name to an address (curl's --resolve).
   std::vector<std::string> resolve;
+  // The issuer certificates fetched to complete certificate chains: one cache for all the
+  // clients of a run, so that each address is asked once in the run. Null: the client keeps
+  // its own.
+  std::shared_ptr<IssuerCache> issuers;
 };
 
 // A fetched page with what the command line shows about it.
@@ -63,6 +68,9 @@ class SimpleHttp : public PageFetcher {
   ScriptReply send(const ScriptRequest& request) override;
 
   const FetchStats& stats() const;
+  // The cache of issuer certificates this client completes chains with, for other clients of
+  // the same run to share.
+  std::shared_ptr<IssuerCache> issuers() const;
 
  private:
   class Session;

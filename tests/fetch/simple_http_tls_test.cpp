@@ -52,7 +52,7 @@ std::string fetch_error_text(SimpleHttp& http, const std::string& url) {
 TEST_F(SimpleHttpTls, SelfSignedCertificateFailsVerification) {
   SimpleHttp http;
   const std::string text = fetch_error_text(http, server_.url("/page"));
-  EXPECT_TRUE(text.starts_with("安全连接失败：")) << text;
+  EXPECT_TRUE(text.starts_with("自签名证书：")) << text;
 }
 
 TEST_F(SimpleHttpTls, SucceedsWhenTheCertificateIsTrusted) {
@@ -76,7 +76,7 @@ TEST_F(SimpleHttpTls, ResolvedHostNameIsVerifiedAgainstTheCertificate) {
   SimpleHttp mismatched(other_name);
   const std::string text =
       fetch_error_text(mismatched, "https://www.school.test:" + port + "/page");
-  EXPECT_TRUE(text.starts_with("安全连接失败：")) << text;
+  EXPECT_TRUE(text.starts_with("证书与网址不符：")) << text;
 }
 
 }  // namespace

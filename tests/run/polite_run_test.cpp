@@ -111,7 +111,7 @@ TEST_F(PoliteRun, ABadCertificateIsAnAnswerNotADowngrade) {
   const std::string typed = "127.0.0.1:" + std::to_string(secure.port()) + "/";
   const RunResult result = run("学校A " + typed);
   EXPECT_FALSE(log.has_part("改用 HTTP"));
-  EXPECT_TRUE(log.has_part("页面获取失败：https://" + typed + " | 安全连接失败"))
+  EXPECT_TRUE(log.has_part("页面获取失败：https://" + typed + " | 自签名证书"))
       << ::testing::PrintToString(log.lines);
   ASSERT_EQ(result.records.size(), 1u);
 }
