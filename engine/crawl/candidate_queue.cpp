@@ -92,12 +92,12 @@ void CandidateQueue::failed(const Candidate& candidate) {
   if (++group.failed_in_a_row >= FAILED_IN_A_ROW) group.dead = true;
 }
 
-void CandidateQueue::opened(const Candidate& candidate, bool was_older) {
+void CandidateQueue::opened(const Candidate& candidate, bool nothing_recent) {
   if (!candidate.group.empty()) groups_[candidate.group].failed_in_a_row = 0;
   // Undated entries learn from their neighbours in the list.
   if (candidate.group.empty() || !candidate.date.empty()) return;
   GroupState& group = groups_[candidate.group];
-  group.old_in_a_row = was_older ? group.old_in_a_row + 1 : 0;
+  group.old_in_a_row = nothing_recent ? group.old_in_a_row + 1 : 0;
   if (group.old_in_a_row >= OLD_IN_A_ROW) group.closed = true;
 }
 

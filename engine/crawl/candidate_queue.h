@@ -36,8 +36,9 @@ class CandidateQueue {
   // The waiting candidate with this address, taken out of turn (to learn how fresh its list
   // is), or nothing when it is not waiting.
   std::optional<Candidate> take_address(const std::string& address);
-  // What the opened candidate turned out to be: older than the cut-off or not.
-  void opened(const Candidate& candidate, bool older);
+  // What the opened candidate turned out to be: nothing recent (an article older than the
+  // cut-off, or no article at all) or a recent article.
+  void opened(const Candidate& candidate, bool nothing_recent);
   // The candidate could not be fetched. A list whose entries fail three times in a row leads
   // to pages that are gone: the rest of it is not asked for.
   void failed(const Candidate& candidate);

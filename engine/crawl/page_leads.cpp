@@ -312,11 +312,28 @@ std::optional<ColumnLead> column_lead(const OutlineLink& link, const PageOutline
   return lead;
 }
 
+// Picture news: a link in an article's form that shows only a picture, as home pages feature
+// their newest news. Undated, opened from the top after the dated entries.
+void add_picture_news(const PageOutline& outline, const LeadContext& context, PageLeads& out) {
+  std::unordered_set<std::string> listed;
+  for (const Candidate& candidate : out.candidates) listed.insert(candidate.address);
+  size_t position = 0;
+  for (const OutlineLink& link : outline.links) {
+    if (link.role != LinkRole::other && link.role != LinkRole::menu) continue;
+    if (!without_space(link.text).empty()) continue;
+    if (!looks_like_article(link.address, context.article_forms)) continue;
+    if (!listed.insert(link.address).second) continue;
+    out.candidates.push_back(
+        {link.address, "", "", ListDate::none, context.page_address + "#pictures", position++});
+  }
+}
+
 }  // namespace
 
 PageLeads leads_of(const PageOutline& outline, const LeadContext& context) {
   PageLeads out;
   PageEvidence ev = gather(outline, context, out);
+  if (context.entry_page) add_picture_news(outline, context, out);
   if (const int main_block = main_block_of(outline); main_block >= 0) {
     const size_t block = static_cast<size_t>(main_block);
     const BlockAges& a = ev.ages[block];

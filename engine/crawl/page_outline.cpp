@@ -339,12 +339,6 @@ PageOutline outline_page(const PageTree& page, const OutlineContext& context) {
     readings.push_back(read_entry_date(PageNode(entry)));
   }
 
-  // A single link standing alone is no list: an entry needs company in its block.
-  for (OutlineBlock& block : out.blocks) {
-    if (block.entries.size() >= 2) continue;
-    for (size_t e : block.entries) out.links[out.entries[e].link].role = LinkRole::other;
-  }
-
   // The year of a month and day shown alone: the page's newest full date, else the site's.
   std::vector<std::string> address_dates(out.entries.size());
   for (size_t e = 0; e < out.entries.size(); ++e) {
@@ -375,6 +369,17 @@ PageOutline outline_page(const PageTree& page, const OutlineContext& context) {
         !address_dates[e].empty()) {
       entry.date = address_dates[e];
       entry.date_kind = ListDate::address;
+    }
+  }
+
+  // A single link standing alone is no list: an entry needs company in its block, or a date
+  // shown beside it (a column's block that shows its one recent entry).
+  for (OutlineBlock& block : out.blocks) {
+    if (block.entries.size() >= 2) continue;
+    for (size_t e : block.entries) {
+      const ListDate kind = out.entries[e].date_kind;
+      if (kind == ListDate::shown || kind == ListDate::inferred) continue;
+      out.links[out.entries[e].link].role = LinkRole::other;
     }
   }
 

@@ -304,7 +304,8 @@ class SiteCrawl {
       opened_[candidate.address] = Freshness::unknown;
       ++figures_.site_pages;
       c_.observer.notify(NotAnArticle{candidate.address, role.evidence, c_.key});
-      candidates_.opened(candidate, false);
+      // Nothing recent either: a list whose undated entries keep leading to such pages is left.
+      candidates_.opened(candidate, true);
       // A list opened from another list still shows its dated entries.
       if (role.role == PageRole::list) {
         offer_candidates(

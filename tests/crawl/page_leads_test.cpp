@@ -91,6 +91,26 @@ TEST(PageLeads, UndatedEntriesAreCandidatesOnlyInAnArticlesForm) {
   EXPECT_NE(column(found, "ztzl/dsxx.htm"), nullptr);  // a column to look at, not an article
 }
 
+TEST(PageLeads, PictureNewsOnTheHomePageIsOpenedAfterTheDatedEntries) {
+  const std::string body =
+      "<div class=pic><a href=/30/ad/c24262a667821/page.htm style=\"background:url(a.jpg)\"></a>"
+      "<a href=/31/ad/c24262a668000/page.htm><img src=b.jpg></a>"
+      "<a href=/xxgk/xxjj.htm><img src=c.jpg></a></div>" +
+      block("xwzx", {"2025-06-20", "2025-06-10"});
+  const PageLeads home = leads(body);
+  std::vector<std::string> pictures;
+  for (const Candidate& candidate : home.candidates) {
+    if (candidate.date_kind == ListDate::none) pictures.push_back(candidate.address);
+  }
+  // Only the links in an article's form, each once; a picture that links an about page is none.
+  EXPECT_EQ(pictures, (std::vector<std::string>{SITE + "30/ad/c24262a667821/page.htm",
+                                                SITE + "31/ad/c24262a668000/page.htm"}));
+  // A column page's pictures are its own decoration.
+  for (const Candidate& candidate : leads(body, false, SITE + "xwzx/").candidates) {
+    EXPECT_NE(candidate.date_kind, ListDate::none) << candidate.address;
+  }
+}
+
 TEST(PageLeads, AListOfArticlesWithoutDatesInAFormNoSystemKnows) {
   std::string list = "<ul class=list>";
   for (int i = 0; i < 5; ++i) {

@@ -94,6 +94,16 @@ TEST(PageOutline, ALoneLinkAndBracketedLabelsAreNoEntries) {
   EXPECT_EQ(link_to(o, "info/1/9.htm")->role, LinkRole::other);
 }
 
+TEST(PageOutline, ABlockShowingItsOneDatedEntryIsAList) {
+  // A column's block on a department's page that shows its only recent entry, dated.
+  const PageOutline o = outline(
+      "<div class=nbox><div class=title>学籍管理</div><ul><li><a href=/2020_12/31_00/"
+      "content-21919.html title=2020年秋季学期转专业名单公示><span>2020年秋季学期转专业</span>"
+      "<span class=label_datatime>12-31</span></a></li></ul></div>",
+      SITE, "2021-01-05");
+  EXPECT_THAT(entries_of(o), ElementsAre("2020年秋季学期转专业 12-31|2020-12-31|" + INFERRED));
+}
+
 TEST(PageOutline, TheBlocksMoreLinkHeadingAndTabs) {
   const PageOutline o = outline(
       "<div class=box><div class=tit><a href=/xw.htm>学校新闻</a><a href=/tz.htm>通知公告</a>"

@@ -684,5 +684,25 @@ TEST_F(SiteCrawlTest, AColumnWithoutAListIsReadThroughItsPreviousAndNextLinks) {
   EXPECT_EQ(requests_of(notices[4].path), 0);
 }
 
+TEST_F(SiteCrawlTest, AnUndatedListWhosePagesAreNoArticlesIsLeftAfterTwo) {
+  // 名师风采 lists its teachers without dates, in the site's article form: each page is a
+  // profile, no article. After two such pages the rest of the list is not asked for.
+  std::vector<ListEntry> teachers;
+  for (int i = 0; i < 6; ++i) {
+    const std::string path = "/info/1009/" + std::to_string(300 + i) + ".htm";
+    const std::string name = "特级教师风采展示第" + std::to_string(i + 1) + "位";
+    page(path, site.site_page(name, "<p>从教三十年，主讲高中数学，曾获省优秀教师称号。</p>"));
+    teachers.push_back({path, name, ""});
+  }
+  const ListEntry news = article("/info/1002/2302.htm", "我校举行2025届高三毕业典礼", "2025-06-24");
+  const ListEntry older =
+      article("/info/1002/2290.htm", "学校召开期中教学质量分析会", "2025-05-06");
+  page("/", site.home({{"学校新闻", {news, older}}, {"名师风采", teachers}}));
+
+  EXPECT_THAT(row_paths(crawl()), ElementsAre(news.path));
+  EXPECT_EQ(requests_of(teachers[0].path) + requests_of(teachers[1].path), 2);
+  for (size_t i = 2; i < teachers.size(); ++i) EXPECT_EQ(requests_of(teachers[i].path), 0) << i;
+}
+
 }  // namespace
 }  // namespace quorvane::testing
