@@ -220,7 +220,8 @@ class SiteCrawl {
   size_t offer_candidates(const std::vector<Candidate>& found) {
     size_t fresh = 0;
     for (const Candidate& candidate : found) {
-      if (columns_.was_read(candidate.address)) continue;
+      // A page read as a column, or a form, a login or a search, is no article to open.
+      if (columns_.was_read(candidate.address) || is_service_address(candidate.address)) continue;
       if (candidates_.offer(candidate) == CandidateQueue::Offer::added &&
           proves_age(candidate.date_kind) && !candidates_.older(candidate.date)) {
         ++fresh;
@@ -272,6 +273,8 @@ class SiteCrawl {
       report_skipped();
       if (!candidate) break;
       if (stopped()) return;
+      // Listed as an entry first, then read as a column page: it is known already.
+      if (columns_.was_read(candidate->address)) continue;
       open_article(*candidate);
     }
   }
@@ -371,6 +374,8 @@ class SiteCrawl {
                         const std::string& address, const std::string& date) {
     std::vector<Candidate> found;
     for (NeighbourLink& link : neighbour_links(tree, address, c_.source.whitelist_domains)) {
+      // The first or last article of a column may lead to the column or the home page instead.
+      if (!looks_like_article(link.address, &article_forms_)) continue;
       found.push_back({std::move(link.address), std::move(link.title), date,
                        date.empty() ? ListDate::none : ListDate::guessed, "", 0});
     }

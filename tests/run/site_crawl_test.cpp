@@ -684,6 +684,25 @@ TEST_F(SiteCrawlTest, AColumnWithoutAListIsReadThroughItsPreviousAndNextLinks) {
   EXPECT_EQ(requests_of(notices[4].path), 0);
 }
 
+TEST_F(SiteCrawlTest, EachPageIsAskedForOnceAndFormsAreNeverOpened) {
+  // The home block lists, beside two articles, the menu's 新闻中心 column and the site's
+  // feedback form, both with dates: the column is read once, as a column; the form never.
+  const ListEntry a = article("/info/1002/2302.htm", "我校举行2025届高三毕业典礼", "2025-06-24");
+  const ListEntry b =
+      article("/info/1002/2301.htm", "学校开展防溺水安全教育主题班会", "2025-06-18");
+  page("/xwzx.htm", site.list("新闻中心", {a, b}));
+  page("/lxwm/feedback.htm", site.mailbox_page());
+  page("/", site.home({{"最新动态",
+                        {a,
+                         {"/xwzx.htm", "新闻中心最新消息汇总", "2025-06-24"},
+                         {"/lxwm/feedback.htm", "欢迎对学校工作提出意见建议", "2025-06-20"},
+                         b}}}));
+
+  EXPECT_THAT(row_paths(crawl()), UnorderedElementsAre(a.path, b.path));
+  EXPECT_EQ(requests_of("/xwzx.htm"), 1);
+  EXPECT_EQ(requests_of("/lxwm/feedback.htm"), 0);
+}
+
 TEST_F(SiteCrawlTest, AnUndatedListWhosePagesAreNoArticlesIsLeftAfterTwo) {
   // 名师风采 lists its teachers without dates, in the site's article form: each page is a
   // profile, no article. After two such pages the rest of the list is not asked for.
