@@ -364,8 +364,13 @@ PageOutline outline_page(const PageTree& page, const OutlineContext& context) {
       entry.date = date_in_year_of(*r.month_day, out.anchor_date);
       if (!entry.date.empty()) entry.date_kind = ListDate::inferred;
     }
-    // Many systems write the publication day into an article's address.
-    if ((entry.date_kind == ListDate::none || entry.date_kind == ListDate::guessed) &&
+    // Many systems write the publication day into an article's address: it gives the year of a
+    // month and day shown alone.
+    const bool same_day_in_address = entry.date_kind == ListDate::inferred &&
+                                     address_dates[e].size() == 10 &&
+                                     address_dates[e].substr(5) == entry.date.substr(5);
+    if ((entry.date_kind == ListDate::none || entry.date_kind == ListDate::guessed ||
+         same_day_in_address) &&
         !address_dates[e].empty()) {
       entry.date = address_dates[e];
       entry.date_kind = ListDate::address;
@@ -377,8 +382,8 @@ PageOutline outline_page(const PageTree& page, const OutlineContext& context) {
   for (OutlineBlock& block : out.blocks) {
     if (block.entries.size() >= 2) continue;
     for (size_t e : block.entries) {
-      const ListDate kind = out.entries[e].date_kind;
-      if (kind == ListDate::shown || kind == ListDate::inferred) continue;
+      const EntryDateReading& shown = readings[e];
+      if ((!shown.date.empty() && !shown.in_title) || shown.month_day) continue;
       out.links[out.entries[e].link].role = LinkRole::other;
     }
   }

@@ -85,6 +85,22 @@ TEST(PageOutline, AMonthAndDayTakeTheYearOfThePagesNewestDate) {
                                          "寒假值班安排表公示|2020-12-30|" + INFERRED));
 }
 
+TEST(PageOutline, AMonthAndDayTakeTheYearOfTheirAddressWhenItHoldsTheSameDay) {
+  // A department's page lists old entries by month and day; the system wrote the day into each
+  // address, year and all. Where the address holds another day it says nothing of this one.
+  const PageOutline o = outline(
+      "<ul><li><a href=/2019_06/21_10/content-19787.html>实验室安全检查工作通报</a>"
+      "<span>06-21</span></li>"
+      "<li><a href=/2020_12/31_00/content-21919.html>秋季学期转专业名单公示</a>"
+      "<span>12-31</span></li>"
+      "<li><a href=/2020_11/02_09/content-21001.html>期中教学检查安排的通知</a>"
+      "<span>11-05</span></li></ul>",
+      SITE, "2021-01-05");
+  EXPECT_THAT(entries_of(o), ElementsAre("实验室安全检查工作通报|2019-06-21|" + ADDRESS,
+                                         "秋季学期转专业名单公示|2020-12-31|" + ADDRESS,
+                                         "期中教学检查安排的通知|2020-11-05|" + INFERRED));
+}
+
 TEST(PageOutline, ALoneLinkAndBracketedLabelsAreNoEntries) {
   const PageOutline o = outline(
       "<p><a href=/info/1/9.htm>一篇孤立的文章链接标题</a></p>"
@@ -101,7 +117,7 @@ TEST(PageOutline, ABlockShowingItsOneDatedEntryIsAList) {
       "content-21919.html title=2020年秋季学期转专业名单公示><span>2020年秋季学期转专业</span>"
       "<span class=label_datatime>12-31</span></a></li></ul></div>",
       SITE, "2021-01-05");
-  EXPECT_THAT(entries_of(o), ElementsAre("2020年秋季学期转专业 12-31|2020-12-31|" + INFERRED));
+  EXPECT_THAT(entries_of(o), ElementsAre("2020年秋季学期转专业 12-31|2020-12-31|" + ADDRESS));
 }
 
 TEST(PageOutline, TheBlocksMoreLinkHeadingAndTabs) {
