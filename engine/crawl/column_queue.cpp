@@ -111,6 +111,12 @@ std::optional<ColumnLead> ColumnQueue::take() {
     return current == waiting_.end() || value > current_value ||
            (value == current_value && it->second.order < current->second.order);
   };
+  std::erase_if(waiting_, [&](const auto& item) {
+    const std::vector<std::string>& subs = item.second.sub_columns;
+    return !item.second.next_page && !subs.empty() &&
+           std::all_of(subs.begin(), subs.end(),
+                       [&](const std::string& sub) { return was_read(sub); });
+  });
   for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
     const int value = value_of(it->second);
     if (value <= 0) continue;

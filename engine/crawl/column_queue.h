@@ -36,6 +36,9 @@ struct ColumnLead {
   // person opens the newest one to see whether the column is still written in.
   std::vector<std::string> probes;
   LeadBasis basis = LeadBasis::other;
+  // For a menu item over a sub-menu: the sub-columns. Once every one of them is read, the
+  // item's own page, which gathers their lists, has nothing new.
+  std::vector<std::string> sub_columns;
   // The 更多 of a block of `origin` (the page it was offered on).
   bool from_block = false;
   std::string origin;

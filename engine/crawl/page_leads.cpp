@@ -352,8 +352,16 @@ PageLeads leads_of(const PageOutline& outline, const LeadContext& context) {
       out.columns.push_back(std::move(next));
     }
   }
+  // A menu item's sub-menu: the columns whose lists its own page gathers.
+  std::unordered_map<int, std::vector<std::string>> sub_columns;
   for (const OutlineLink& link : outline.links) {
-    if (std::optional<ColumnLead> lead = column_lead(link, outline, ev, context)) {
+    if (link.menu_parent >= 0) sub_columns[link.menu_parent].push_back(link.address);
+  }
+  for (size_t i = 0; i < outline.links.size(); ++i) {
+    if (std::optional<ColumnLead> lead = column_lead(outline.links[i], outline, ev, context)) {
+      if (const auto subs = sub_columns.find(static_cast<int>(i)); subs != sub_columns.end()) {
+        lead->sub_columns = subs->second;
+      }
       out.columns.push_back(std::move(*lead));
     }
   }

@@ -197,6 +197,20 @@ TEST(ColumnQueue, SiblingsAddressedAlikeRiseWithWhatOneGave) {
   EXPECT_EQ(queue.take()->address, "http://s.cn/index7.html");
 }
 
+TEST(ColumnQueue, AMenuItemWhoseSubColumnsWereAllReadHasNothingNew) {
+  ColumnQueue queue;
+  ColumnLead news = lead("http://s.cn/xyzx/index.html", 65, LeadBasis::name);
+  news.sub_columns = {"http://s.cn/xyzx/xyxw/index.html", "http://s.cn/xyzx/tzgg/index.html"};
+  ColumnLead moral = lead("http://s.cn/dyyd/index.html", 43, LeadBasis::parent);
+  moral.sub_columns = {"http://s.cn/dyyd/zhxy/index.html", "http://s.cn/dyyd/jtzx/index.html"};
+  queue.offer(news);
+  queue.offer(moral);
+  queue.mark_read("http://s.cn/xyzx/xyxw/");  // however it was spelt, fetched or not
+  queue.mark_read("http://s.cn/xyzx/tzgg/index.html");
+  queue.mark_read("http://s.cn/dyyd/zhxy/index.html");
+  EXPECT_THAT(drain(queue), ElementsAre("http://s.cn/dyyd/index.html"));
+}
+
 TEST(ColumnQueue, AColumnReadForItsDatesLiftsItsSiblingsOneStepAtMost) {
   // Two columns read because their blocks showed recent entries, both productive: siblings
   // addressed alike rise a little, not over a department's own home page.
