@@ -43,8 +43,6 @@ int cmd_export(const Args& args) {
   if (!start.command) return start.exit_code;
   const ParsedCommand& command = *start.command;
   const std::optional<std::string> journal_text = command.value("--journal");
-  const std::filesystem::path journal_file =
-      journal_text ? path_from_utf8(*journal_text) : default_journal_file();
   const std::string out_dir = command.value("--out").value_or(default_output_dir());
   long long run = 0;
   if (const std::optional<std::string> text = command.value("--run")) {
@@ -55,12 +53,13 @@ int cmd_export(const Args& args) {
     run = *number;
   }
   try {
+    const JournalAddress journal_file = journal_address_or_default(journal_text);
     if (run == 0) {
       Journal journal(journal_file);
       const std::optional<JournalRun> last = journal.last_unfinished_run();
       if (!last) {
         std::fprintf(stderr, "quorvane-cli: the journal %s holds no run without a file\n",
-                     path_to_utf8(journal_file).c_str());
+                     journal_file.display().c_str());
         return 1;
       }
       run = last->id;

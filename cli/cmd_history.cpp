@@ -124,7 +124,7 @@ void print_json(const std::string& school, const SchoolHistory& history) {
   std::printf("%s}\n", json.c_str());
 }
 
-int prune(const std::filesystem::path& journal_file, const std::string& date) {
+int prune(const JournalAddress& journal_file, const std::string& date) {
   const std::optional<LocalDateTime> before = parse_ymd_midnight(date);
   if (!before) {
     return usage_error(HISTORY, "--prune-before needs a date YYYY-MM-DD, got \"" + date + "\"");
@@ -142,8 +142,6 @@ int cmd_history(const Args& args) {
   if (!start.command) return start.exit_code;
   const ParsedCommand& command = *start.command;
   const std::optional<std::string> journal_text = command.value("--journal");
-  const std::filesystem::path journal_file =
-      journal_text ? path_from_utf8(*journal_text) : default_journal_file();
   const std::optional<std::string> prune_date = command.value("--prune-before");
   if (prune_date &&
       (!command.operands.empty() || command.value("--since") || command.flag("--json"))) {
@@ -158,13 +156,14 @@ int cmd_history(const Args& args) {
       return usage_error(HISTORY, "--since needs a number of days, got \"" + *text + "\"");
   }
   try {
+    const JournalAddress journal_file = journal_address_or_default(journal_text);
     if (prune_date) return prune(journal_file, *prune_date);
     const std::string& school = command.operands[0];
     Journal journal(journal_file);
     const SchoolHistory history = RunHistory(journal).school_history(school, since);
     if (history.articles.empty()) {
       std::fprintf(stderr, "quorvane-cli: history: the journal %s holds no article of %s\n",
-                   path_to_utf8(journal_file).c_str(), school.c_str());
+                   journal_file.display().c_str(), school.c_str());
       return 1;
     }
     if (command.flag("--json")) {

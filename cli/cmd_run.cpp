@@ -11,7 +11,6 @@
 #include "engine/fetch/simple_http.h"
 #include "engine/platform/stop_signals.h"
 #include "engine/platform/terminal.h"
-#include "engine/platform/utf8_path.h"
 #include "engine/run/collection_engine.h"
 #include "export/write_output.h"
 #include "journal/journal.h"
@@ -25,14 +24,14 @@ namespace {
 constexpr int EXIT_STOPPED = 3;
 
 // The journal's last unfinished run, to resume: its id, and its folder unless --out was given.
-bool find_run_to_resume(const std::filesystem::path& journal_file, RunOptions& options,
+bool find_run_to_resume(const JournalAddress& address, RunOptions& options,
                         long long& run) {
   try {
-    Journal journal(journal_file);
+    Journal journal(address);
     const std::optional<JournalRun> last = journal.last_unfinished_run();
     if (!last || last->state != JournalRunState::active) {
       std::fprintf(stderr, "quorvane-cli: the journal %s holds no unfinished run to resume%s\n",
-                   path_to_utf8(journal_file).c_str(),
+                   address.display().c_str(),
                    last ? " (its last run was collected but not written: use `quorvane-cli "
                           "export`)"
                         : "");
@@ -41,7 +40,7 @@ bool find_run_to_resume(const std::filesystem::path& journal_file, RunOptions& o
     run = last->id;
     if (!options.out_given) options.out_dir = last->output_folder;
     std::fprintf(stderr, "quorvane-cli: resuming run %lld of %s (%zu records so far)\n", run,
-                 path_to_utf8(journal_file).c_str(), last->record_count);
+                 address.display().c_str(), last->record_count);
     return true;
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "quorvane-cli: %s\n", failure.what());
@@ -62,12 +61,16 @@ int cmd_run(const Args& args) {
   request.settings = options.settings;
   request.keep_runs = static_cast<std::size_t>(options.keep_runs);
   if (!options.no_journal) {
-    request.journal_file = options.journal_file.empty() ? default_journal_file()
-                                                        : path_from_utf8(options.journal_file);
+    try {
+      request.journal = journal_address_or_default(options.journal_file);
+    } catch (const std::exception& failure) {
+      std::fprintf(stderr, "quorvane-cli: %s\n", failure.what());
+      return 1;
+    }
   }
   if (options.resume) {
     long long run = 0;
-    if (!find_run_to_resume(request.journal_file, options, run)) return 1;
+    if (!find_run_to_resume(request.journal, options, run)) return 1;
     request.resume_run = run;
   } else {
     std::string text;

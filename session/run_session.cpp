@@ -55,7 +55,7 @@ struct JournalledRun {
 // Opens the journal and begins the run in it, or takes up the unfinished run to resume.
 JournalledRun open_journalled_run(const SessionRequest& request, const std::string& folder_text) {
   JournalledRun run;
-  run.journal = std::make_unique<Journal>(request.journal_file);
+  run.journal = std::make_unique<Journal>(request.journal);
   if (!request.resume_run) {
     run.entries = request.entries;
     run.settings = request.settings;
@@ -64,7 +64,7 @@ JournalledRun open_journalled_run(const SessionRequest& request, const std::stri
   }
   const std::optional<JournalRun> earlier = run.journal->find_run(*request.resume_run);
   if (!earlier || earlier->state != JournalRunState::active) {
-    throw JournalError("采集日志“" + path_to_utf8(request.journal_file) + "”中没有未完成的运行 " +
+    throw JournalError("采集日志“" + request.journal.display() + "”中没有未完成的运行 " +
                        std::to_string(*request.resume_run) + "，无法继续采集。");
   }
   run.id = earlier->id;
@@ -111,7 +111,7 @@ void run_session(CollectionEngine& engine, const SessionRequest& request) {
     }
     const std::string folder_text = request.output_folder();
     check_output_folder(folder_text);
-    if (!request.journal_file.empty()) journalled = open_journalled_run(request, folder_text);
+    if (!request.journal.empty()) journalled = open_journalled_run(request, folder_text);
   } catch (const std::exception& failure) {
     notify_last(observer, RunFailed{failure.what()});
     return;
@@ -162,7 +162,7 @@ void run_session(CollectionEngine& engine, const SessionRequest& request) {
     }
     journalled->end(JournalRunState::unwritten, failure.what(), request.keep_runs);
     notify_last(observer, RunFailed{std::string(failure.what()) + "\n" +
-                                    export_hint(request.journal_file, journalled->id,
+                                    export_hint(request.journal, journalled->id,
                                                 result.records.size())});
   }
 }
