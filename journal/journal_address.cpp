@@ -117,7 +117,7 @@ bool is_connection_string(const std::string& text) {
 
 std::string mask_password(const std::string& connection) {
   const std::string_view view = trim_left(connection);
-  return is_uri(view) ? mask_uri(std::string(view)) : mask_pairs(connection);
+  return is_uri(view) ? mask_uri(connection) : mask_pairs(connection);
 }
 
 JournalAddress JournalAddress::server(const std::string& connection) {
