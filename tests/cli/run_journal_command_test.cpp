@@ -14,6 +14,7 @@
 #include "fixture_site.h"
 #include "journal/journal.h"
 #include "test_files.h"
+#include "test_stores.h"
 
 namespace quorvane::testing {
 namespace {
@@ -53,17 +54,19 @@ std::string workbook_listing(const fs::path& workbook) {
 }
 #endif
 
-class CliJournalTest : public ::testing::Test {
+// Two schools on loopback sites, and a run of them that can be held at the second one.
+class CliJournalSites {
  protected:
   std::string input() const {
     return "甲学校 " + first.home() + "\n乙学校 " + second.home("localhost") + "\n";
   }
-  std::vector<std::string> run_args(const fs::path& out, const fs::path& journal) const {
-    return {"run", "--rows", "--journal", journal.string(), "--out", out.string()};
+  std::vector<std::string> run_args(const fs::path& out, const JournalAddress& journal) const {
+    return {"run", "--rows", "--journal", journal.text(), "--out", out.string()};
   }
 #ifndef _WIN32
   // Starts a run that holds at the second school, once the first school's rows are printed.
-  std::unique_ptr<RunningCommand> start_held_run(const fs::path& out, const fs::path& journal) {
+  std::unique_ptr<RunningCommand> start_held_run(const fs::path& out,
+                                                 const JournalAddress& journal) {
     second.hold();
     auto command = std::make_unique<RunningCommand>(run_args(out, journal), input());
     EXPECT_TRUE(command->wait_for_out_lines(4, 60s)) << command->err();
@@ -78,14 +81,20 @@ class CliJournalTest : public ::testing::Test {
   ScratchFolder folder;
 };
 
+// The runs whose journal is on either store.
+class CliJournalTest : public StoreTest, protected CliJournalSites {};
+QUORVANE_BOTH_STORES(CliJournalTest);
+
+class CliDefaultJournalTest : public ::testing::Test, protected CliJournalSites {};
+
 #ifdef _WIN32
-TEST_F(CliJournalTest, KillAndCtrlCLinuxOnly) {
+TEST_P(CliJournalTest, KillAndCtrlCLinuxOnly) {
   GTEST_SKIP() << "Linux only: the run is killed and interrupted with POSIX signals while it "
                   "runs, and the workbook is read back with /usr/bin/python3";
 }
 #else
-TEST_F(CliJournalTest, KilledRunIsInTheJournalAndResumeGivesTheWorkbookOfAnUninterruptedRun) {
-  const fs::path journal = folder / "journal.sqlite3";
+TEST_P(CliJournalTest, KilledRunIsInTheJournalAndResumeGivesTheWorkbookOfAnUninterruptedRun) {
+  const JournalAddress journal = address();
   std::unique_ptr<RunningCommand> killed = start_held_run(folder / "killed", journal);
   const std::vector<std::string> printed = printed_addresses(killed->out());
   ASSERT_EQ(printed.size(), 4u) << killed->out();
@@ -106,7 +115,7 @@ TEST_F(CliJournalTest, KilledRunIsInTheJournalAndResumeGivesTheWorkbookOfAnUnint
   const int first_requests = first.requests();
 
   const CommandResult resumed = run_cli(
-      {"run", "--resume", "--journal", journal.string(), "--out", (folder / "resumed").string()});
+      {"run", "--resume", "--journal", journal.text(), "--out", (folder / "resumed").string()});
   ASSERT_EQ(resumed.exit_code, 0) << resumed.err;
   EXPECT_THAT(resumed.err, HasSubstr("沿用上次结果：官网 | 甲学校 | " + first.home() + " | 4 条"));
   EXPECT_EQ(first.requests(), first_requests);  // the finished school is not fetched again
@@ -117,14 +126,18 @@ TEST_F(CliJournalTest, KilledRunIsInTheJournalAndResumeGivesTheWorkbookOfAnUnint
   const std::string resumed_book = workbook_listing(lines_of(resumed.out).back());
   EXPECT_EQ(resumed_book, workbook_listing(lines_of(plain.out).back()));
   EXPECT_EQ(lines_of(resumed_book).size(), 2u + 8u);  // sheet names, headers, 4 + 4 rows
+  // The history reads the same journal: the first school's four articles in one run.
+  const CommandResult history = run_cli({"history", "甲学校", "--journal", journal.text()});
+  ASSERT_EQ(history.exit_code, 0) << history.err;
+  EXPECT_EQ(lines_of(history.out).size(), 1u + 4u + 1u) << history.out;  // header, rows, newest
   // Nothing is left to resume.
-  const CommandResult again = run_cli({"run", "--resume", "--journal", journal.string()});
+  const CommandResult again = run_cli({"run", "--resume", "--journal", journal.text()});
   EXPECT_EQ(again.exit_code, 1);
   EXPECT_THAT(again.err, HasSubstr("holds no unfinished run to resume"));
 }
 
-TEST_F(CliJournalTest, CtrlCStopsAfterTheFetchInProgressAndWritesTheRowsSoFar) {
-  const fs::path journal = folder / "journal.sqlite3";
+TEST_P(CliJournalTest, CtrlCStopsAfterTheFetchInProgressAndWritesTheRowsSoFar) {
+  const JournalAddress journal = address();
   std::unique_ptr<RunningCommand> command = start_held_run(folder / "out", journal);
   command->send(SIGINT);
   ASSERT_TRUE(command->wait_for_err("stopping after the fetch in progress", 10s));
@@ -142,8 +155,8 @@ TEST_F(CliJournalTest, CtrlCStopsAfterTheFetchInProgressAndWritesTheRowsSoFar) {
   EXPECT_FALSE(Journal(journal).last_unfinished_run());
 }
 
-TEST_F(CliJournalTest, ASecondCtrlCQuitsAtOnceAndTheJournalKeepsTheRunForExport) {
-  const fs::path journal = folder / "journal.sqlite3";
+TEST_P(CliJournalTest, ASecondCtrlCQuitsAtOnceAndTheJournalKeepsTheRunForExport) {
+  const JournalAddress journal = address();
   std::unique_ptr<RunningCommand> command = start_held_run(folder / "out", journal);
   command->send(SIGINT);
   ASSERT_TRUE(command->wait_for_err("stopping after the fetch in progress", 10s));
@@ -154,17 +167,17 @@ TEST_F(CliJournalTest, ASecondCtrlCQuitsAtOnceAndTheJournalKeepsTheRunForExport)
   EXPECT_FALSE(fs::exists(folder / "out") && !fs::is_empty(folder / "out"));
 
   const CommandResult exported =
-      run_cli({"export", "--journal", journal.string(), "--out", (folder / "exported").string()});
+      run_cli({"export", "--journal", journal.text(), "--out", (folder / "exported").string()});
   ASSERT_EQ(exported.exit_code, 0) << exported.err;
   EXPECT_EQ(lines_of(workbook_listing(lines_of(exported.out).back())).size(), 2u + 4u);
-  const CommandResult nothing_left = run_cli({"export", "--journal", journal.string()});
+  const CommandResult nothing_left = run_cli({"export", "--journal", journal.text()});
   EXPECT_EQ(nothing_left.exit_code, 1);
   EXPECT_THAT(nothing_left.err, HasSubstr("holds no run without a file"));
 }
 
 #endif  // _WIN32
 
-TEST_F(CliJournalTest, WithoutAJournalOptionTheRunGoesIntoTheUsersDataFolder) {
+TEST_F(CliDefaultJournalTest, WithoutAJournalOptionTheRunGoesIntoTheUsersDataFolder) {
 #ifdef _WIN32
   // Windows: the user's roaming application data, which no setting of the test moves.
   const wchar_t* roaming = _wgetenv(L"APPDATA");
