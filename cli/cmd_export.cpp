@@ -16,7 +16,7 @@ namespace {
 
 const CommandSpec EXPORT = {
     "export",
-    "usage: quorvane-cli export [--journal FILE] [--run ID] [--out DIR]\n"
+    "usage: quorvane-cli export [--journal FILE|DB] [--run ID] [--out DIR]\n"
     "\n"
     "Writes the records of a run kept in the run journal into a new result workbook, in the\n"
     "order of an uninterrupted run, and prints the file's path. Without --run it takes the\n"
@@ -24,7 +24,8 @@ const CommandSpec EXPORT = {
     "did not finish).\n"
     "\n"
     "options:\n"
-    "  --journal FILE   the run journal (default: journal.sqlite3 in the user's data folder)\n"
+    "  --journal FILE|DB  the run journal (default: journal.sqlite3 in the user's data folder),\n"
+    "                   or postgresql://USER@HOST[:PORT]/DB (password from PGPASSWORD/~/.pgpass)\n"
     "  --run ID         the run's number, as the failure message of the run named it\n"
     "  --out DIR        output folder (default ./school_media_output)\n"
     "\n"

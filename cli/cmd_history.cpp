@@ -16,8 +16,8 @@ namespace {
 
 const CommandSpec HISTORY = {
     "history",
-    "usage: quorvane-cli history SCHOOL [--since DAYS] [--json] [--journal FILE]\n"
-    "       quorvane-cli history --prune-before DATE [--journal FILE]\n"
+    "usage: quorvane-cli history SCHOOL [--since DAYS] [--json] [--journal FILE|DB]\n"
+    "       quorvane-cli history --prune-before DATE [--journal FILE|DB]\n"
     "\n"
     "Prints the articles of SCHOOL (the school's name as typed in the input, or the site's host\n"
     "for a line given by address alone) that the run journal holds, with their view count in\n"
@@ -33,7 +33,9 @@ const CommandSpec HISTORY = {
     "options:\n"
     "  --since DAYS         only the runs of the last DAYS days\n"
     "  --json               one JSON object instead of the table\n"
-    "  --journal FILE       the run journal (default: journal.sqlite3 in the user's data folder)\n"
+    "  --journal FILE|DB    the run journal (default: journal.sqlite3 in the user's data folder),\n"
+    "                       or postgresql://USER@HOST[:PORT]/DB (password from PGPASSWORD or\n"
+    "                       ~/.pgpass)\n"
     "  --prune-before DATE  remove the runs that started before DATE\n"
     "\n"
     "exit status: 0 on success, 1 when the journal cannot be read or holds no article of the\n"

@@ -37,11 +37,21 @@ bool succeeded(const PGresult* result) {
 
 class PostgresStatement : public StatementBackend {
  public:
-  PostgresStatement(PostgresDatabase& db, std::string_view sql) : db_(db) {
+  PostgresStatement(PostgresDatabase& db, std::string_view sql, std::string name)
+      : db_(db), name_(std::move(name)) {
     int count = 0;
     sql_ = numbered_parameters(sql, count);
     values_.resize(static_cast<std::size_t>(count));
   }
+  ~PostgresStatement() override {
+    // A failure here means the connection is gone, and the server forgot the statement with it.
+    if (!prepared_) return;
+    std::string deallocate = "DEALLOCATE ";
+    deallocate += name_;
+    PQclear(PQexec(db_.handle(), deallocate.c_str()));
+  }
+  PostgresStatement(const PostgresStatement&) = delete;
+  PostgresStatement& operator=(const PostgresStatement&) = delete;
 
   void bind(int index, long long value) override { slot(index) = std::to_string(value); }
   void bind(int index, std::string_view text) override { slot(index) = std::string(text); }
@@ -76,22 +86,36 @@ class PostgresStatement : public StatementBackend {
   }
 
   // Parameters go as text with no type: the server takes each one's type from where it stands.
+  // A statement used again (a record's insert, a history lookup) is prepared on the server at
+  // its second use, so later uses skip the parsing and planning; one used once costs one trip.
   void execute() {
     std::vector<const char*> pointers;
     pointers.reserve(values_.size());
     for (const std::optional<std::string>& value : values_) {
       pointers.push_back(value ? value->c_str() : nullptr);
     }
+    const int count = static_cast<int>(pointers.size());
+    if (!prepared_ && ++uses_ >= 2) {
+      PGresult* made = PQprepare(db_.handle(), name_.c_str(), sql_.c_str(), count, nullptr);
+      if (!succeeded(made)) db_.fail(made);
+      PQclear(made);
+      prepared_ = true;
+    }
     PGresult* result =
-        PQexecParams(db_.handle(), sql_.c_str(), static_cast<int>(pointers.size()), nullptr,
-                     pointers.data(), nullptr, nullptr, 0);
+        prepared_ ? PQexecPrepared(db_.handle(), name_.c_str(), count, pointers.data(), nullptr,
+                                   nullptr, 0)
+                  : PQexecParams(db_.handle(), sql_.c_str(), count, nullptr, pointers.data(),
+                                 nullptr, nullptr, 0);
     if (!succeeded(result)) db_.fail(result);
     result_.reset(result);
     row_ = -1;
   }
 
   PostgresDatabase& db_;
+  std::string name_;
   std::string sql_;
+  int uses_ = 0;
+  bool prepared_ = false;
   std::vector<std::optional<std::string>> values_;
   Result result_;
   int row_ = -1;
@@ -119,7 +143,8 @@ std::string numbered_parameters(std::string_view sql, int& count) {
                            : ++next;
     if (digits > i + 1) next = number;  // as SQLite counts: a bare ? after ?N is N+1
     if (number > count) count = number;
-    out += '$' + std::to_string(number);
+    out += '$';
+    out += std::to_string(number);
     i = digits - 1;
   }
   return out;
@@ -166,7 +191,10 @@ void PostgresDatabase::execute(std::string_view sql) {
 }
 
 JournalStatement PostgresDatabase::prepare(std::string_view sql) {
-  return JournalStatement(std::make_unique<PostgresStatement>(*this, sql));
+  // Built by appending: GCC 12's optimiser warns on a concatenation with to_string here.
+  std::string name = "q";
+  name += std::to_string(++statements_);
+  return JournalStatement(std::make_unique<PostgresStatement>(*this, sql, std::move(name)));
 }
 
 void PostgresDatabase::rollback() noexcept {

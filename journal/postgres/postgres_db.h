@@ -37,6 +37,7 @@ class PostgresDatabase : public JournalDatabase {
  private:
   PGconn* conn_ = nullptr;
   std::string display_;
+  long long statements_ = 0;  // names the statements prepared on the server
 };
 
 // The statement with `?` and `?N` written as `$N` (outside quoted text); `count` gets the number
