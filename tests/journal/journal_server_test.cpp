@@ -94,9 +94,51 @@ TEST_F(ServerTest, AURIFindsTheJournalThatKeyValuePairsMade) {
   EXPECT_EQ(again.last_unfinished_run()->id, run);
 }
 
+// The server goes away in the middle of a run (its connection is cut, as when it stops): the write
+// in progress fails in one line and leaves nothing half-written; what was committed before stays,
+// and the run resumes from it once a connection is there again.
+TEST_F(ServerTest, ALostConnectionKeepsWhatWasCommittedAndTheRunResumes) {
+  const SourceDefinition a{"官网", "学校A", "https://a.edu.cn/", {"a.edu.cn"}};
+  const SourceDefinition b{"官网", "学校A", "https://b.edu.cn/", {"b.edu.cn"}};
+  ArticleRecord record;
+  record.school_name = "学校A";
+  record.article_title = "校运会开幕";
+  record.article_url = "https://a.edu.cn/1.htm";
+  long long run = 0;
+  {
+    Journal journal(store().address());
+    run = journal.begin_run({{"学校A", {a.url, b.url}}}, {}, "/out", {});
+    journal.settle_entry(run, 1, {a, b});
+    journal.add_finished_source(run, {1, 1}, {{record, {}, 0}, {record, {}, 1}});
+    store().execute(
+        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = "
+        "'quorvane' AND datname = current_database()");
+    try {
+      journal.add_finished_source(run, {1, 2}, {{record, {}, 0}});
+      ADD_FAILURE() << "written after the connection was cut";
+    } catch (const JournalError& error) {
+      const std::string text = error.what();
+      EXPECT_THAT(text, HasSubstr("共享数据库"));
+      EXPECT_THAT(text, HasSubstr("无法访问"));
+      EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+    }
+  }
+  Journal again(store().address());
+  const std::optional<JournalRun> found = again.last_unfinished_run();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->id, run);
+  EXPECT_EQ(found->record_count, 2u);
+  const ResumePlan plan = again.resume_plan(run);
+  ASSERT_EQ(plan.entries.size(), 1u);
+  EXPECT_EQ(plan.entries[0].finished.size(), 1u);  // source 1 only: source 2 is crawled again
+  EXPECT_EQ(plan.entries[0].finished.at(1).size(), 2u);
+}
+
 TEST(ServerUnreachable, IsSaidInOneLineWithTheServerNamedAndNoPassword) {
   // Port 1 on the loopback: nothing listens there, the refusal comes at once.
-  setenv("PGPASSWORD", "s3cret", 1);
+#ifdef QUORVANE_WITH_POSTGRES
+  setenv("PGPASSWORD", "s3cret", 1);  // libpq's own source of a password is never echoed
+#endif
   const JournalAddress address =
       JournalAddress::from_text("postgresql://monitor@127.0.0.1:1/quorvane?connect_timeout=2");
   try {
@@ -113,7 +155,9 @@ TEST(ServerUnreachable, IsSaidInOneLineWithTheServerNamedAndNoPassword) {
     EXPECT_THAT(text, Not(HasSubstr("s3cret")));
     EXPECT_EQ(text.find('\n'), std::string::npos) << text;
   }
+#ifdef QUORVANE_WITH_POSTGRES
   unsetenv("PGPASSWORD");
+#endif
 }
 
 }  // namespace
