@@ -24,8 +24,7 @@ namespace {
 constexpr int EXIT_STOPPED = 3;
 
 // The journal's last unfinished run, to resume: its id, and its folder unless --out was given.
-bool find_run_to_resume(const JournalAddress& address, RunOptions& options,
-                        long long& run) {
+bool find_run_to_resume(const JournalAddress& address, RunOptions& options, long long& run) {
   try {
     Journal journal(address);
     const std::optional<JournalRun> last = journal.last_unfinished_run();

@@ -93,7 +93,8 @@ void Journal::prepare_statements() {
                    "note, view_text_raw, school_key, article_key, title_key) "
                    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
       db_->prepare("INSERT INTO run_sources (run_id, entry_index, source_index, finished) "
-                   "VALUES (?,?,?,1) ON CONFLICT (run_id, entry_index, source_index) DO UPDATE SET finished = 1"),
+                   "VALUES (?,?,?,1) ON CONFLICT (run_id, entry_index, source_index) DO UPDATE SET "
+                   "finished = 1"),
   });
 }
 
@@ -113,7 +114,8 @@ long long Journal::begin_run(const std::vector<InputEntry>& entries, const RunSe
       .bind(7, settings.script_counts ? 1LL : 0LL)
       .bind(8, output_folder)
       .bind(9, settings.obey_robots ? 1LL : 0LL);
-  if (!insert_run.step()) throw JournalError("日志数据库“" + db_->display_name() + "”未给出新运行的编号。");
+  if (!insert_run.step())
+    throw JournalError("日志数据库“" + db_->display_name() + "”未给出新运行的编号。");
   const long long run = insert_run.number(0);
   insert_run.reset();
   JournalStatement entry = db_->prepare(
@@ -329,7 +331,8 @@ std::size_t Journal::remove_runs(const std::string& condition, long long value) 
   while (select.step()) doomed.push_back(select.number(0));
   select.reset();
   for (const char* table : {"records", "run_sources", "run_entries"}) {
-    JournalStatement remove = db_->prepare(std::string("DELETE FROM ") + table + " WHERE run_id = ?");
+    JournalStatement remove =
+        db_->prepare(std::string("DELETE FROM ") + table + " WHERE run_id = ?");
     for (const long long run : doomed) remove.bind(1, run).run();
   }
   JournalStatement remove = db_->prepare("DELETE FROM runs WHERE id = ?");

@@ -23,10 +23,26 @@ bool is_uri(std::string_view text) {
 
 // The keywords libpq reads in a key=value string; a path such as "a=b.sqlite3" names none.
 constexpr std::array<std::string_view, 20> KEYWORDS = {
-    "host",    "hostaddr",        "port",    "dbname",           "user",
-    "password", "passfile",       "service", "connect_timeout",  "sslmode",
-    "options", "application_name", "sslcert", "sslkey",          "sslrootcert",
-    "target_session_attrs", "keepalives", "gssencmode", "client_encoding", "requiressl",
+    "host",
+    "hostaddr",
+    "port",
+    "dbname",
+    "user",
+    "password",
+    "passfile",
+    "service",
+    "connect_timeout",
+    "sslmode",
+    "options",
+    "application_name",
+    "sslcert",
+    "sslkey",
+    "sslrootcert",
+    "target_session_attrs",
+    "keepalives",
+    "gssencmode",
+    "client_encoding",
+    "requiressl",
 };
 
 std::string_view trim_left(std::string_view text) {
@@ -51,8 +67,8 @@ std::string mask_uri(const std::string& uri) {
   std::string out = uri;
   const std::size_t scheme_end = out.find("://") + 3;
   const std::size_t authority_end = out.find_first_of("/?", scheme_end);
-  const std::size_t at = out.rfind('@', authority_end == std::string::npos ? out.size()
-                                                                           : authority_end);
+  const std::size_t at =
+      out.rfind('@', authority_end == std::string::npos ? out.size() : authority_end);
   if (at != std::string::npos && at >= scheme_end) {
     const std::size_t colon = out.find(':', scheme_end);
     if (colon != std::string::npos && colon < at) out.replace(colon + 1, at - colon - 1, MASK);

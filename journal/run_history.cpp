@@ -50,10 +50,11 @@ class EarlierArticles {
 };
 
 EarlierArticles earlier_articles(JournalDatabase& db, long long run, const std::string& school) {
-  JournalStatement query = db.prepare(
-      "SELECT article_key, title_key, view_count FROM records " + db.index_hint("records_by_school") +
-      " WHERE school_key = ? AND run_id = ? "
-      "AND title_key != '' ORDER BY entry_index, source_index, ordinal");
+  JournalStatement query =
+      db.prepare("SELECT article_key, title_key, view_count FROM records " +
+                 db.index_hint("records_by_school") +
+                 " WHERE school_key = ? AND run_id = ? "
+                 "AND title_key != '' ORDER BY entry_index, source_index, ordinal");
   query.bind(1, school).bind(2, run);
   EarlierArticles articles;
   while (query.step()) articles.add(query.text(0), query.text(1), views_of(query.text(2)));
@@ -101,14 +102,14 @@ RowComparison RunHistory::compare(long long run, const ArticleRecord& record) {
   if (!previous) return {};
   JournalDatabase& db = journal_.database();
   if (!by_article_) {
-    by_article_.emplace(db.prepare(
-        "SELECT view_count FROM records " + db.index_hint("records_by_article") +
-        " WHERE article_key = ? AND "
-        "run_id = ? LIMIT 1"));
-    by_title_.emplace(db.prepare(
-        "SELECT view_count FROM records " + db.index_hint("records_by_school") +
-        " WHERE school_key = ? AND "
-        "run_id = ? AND title_key = ? LIMIT 1"));
+    by_article_.emplace(db.prepare("SELECT view_count FROM records " +
+                                   db.index_hint("records_by_article") +
+                                   " WHERE article_key = ? AND "
+                                   "run_id = ? LIMIT 1"));
+    by_title_.emplace(db.prepare("SELECT view_count FROM records " +
+                                 db.index_hint("records_by_school") +
+                                 " WHERE school_key = ? AND "
+                                 "run_id = ? AND title_key = ? LIMIT 1"));
   }
   std::optional<std::string> then;
   by_article_->bind(1, article_key(record.article_url)).bind(2, previous->id);

@@ -1,10 +1,8 @@
 #include "session/export_hint.h"
 
-
 namespace quorvane {
 
-std::string export_hint(const JournalAddress& journal, long long run,
-                        std::size_t record_count) {
+std::string export_hint(const JournalAddress& journal, long long run, std::size_t record_count) {
   // The command takes the text as typed; the message shows it with any password masked.
   const std::string file = journal.display();
   const std::string id = std::to_string(run);

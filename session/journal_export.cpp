@@ -12,8 +12,8 @@ std::string export_journal_run(const JournalAddress& address, long long run,
   Journal journal(address);
   const std::optional<JournalRun> found = journal.find_run(run);
   if (!found) {
-    throw JournalError("采集日志“" + address.display() + "”中没有运行 " +
-                       std::to_string(run) + "。");
+    throw JournalError("采集日志“" + address.display() + "”中没有运行 " + std::to_string(run) +
+                       "。");
   }
   OutputExtras extras;
   extras.changes = RunHistory(journal).changes(run);

@@ -161,9 +161,9 @@ void run_session(CollectionEngine& engine, const SessionRequest& request) {
       return;
     }
     journalled->end(JournalRunState::unwritten, failure.what(), request.keep_runs);
-    notify_last(observer, RunFailed{std::string(failure.what()) + "\n" +
-                                    export_hint(request.journal, journalled->id,
-                                                result.records.size())});
+    notify_last(observer,
+                RunFailed{std::string(failure.what()) + "\n" +
+                          export_hint(request.journal, journalled->id, result.records.size())});
   }
 }
 

@@ -5,7 +5,6 @@
 #include <optional>
 #include <vector>
 
-
 namespace quorvane {
 
 namespace {
@@ -101,11 +100,10 @@ class PostgresStatement : public StatementBackend {
       PQclear(made);
       prepared_ = true;
     }
-    PGresult* result =
-        prepared_ ? PQexecPrepared(db_.handle(), name_.c_str(), count, pointers.data(), nullptr,
-                                   nullptr, 0)
-                  : PQexecParams(db_.handle(), sql_.c_str(), count, nullptr, pointers.data(),
-                                 nullptr, nullptr, 0);
+    PGresult* result = prepared_ ? PQexecPrepared(db_.handle(), name_.c_str(), count,
+                                                  pointers.data(), nullptr, nullptr, 0)
+                                 : PQexecParams(db_.handle(), sql_.c_str(), count, nullptr,
+                                                pointers.data(), nullptr, nullptr, 0);
     if (!succeeded(result)) db_.fail(result);
     result_.reset(result);
     row_ = -1;
@@ -138,9 +136,8 @@ std::string numbered_parameters(std::string_view sql, int& count) {
     }
     std::size_t digits = i + 1;
     while (digits < sql.size() && sql[digits] >= '0' && sql[digits] <= '9') ++digits;
-    const int number = digits > i + 1
-                           ? std::atoi(std::string(sql.substr(i + 1, digits - i - 1)).c_str())
-                           : ++next;
+    const int number =
+        digits > i + 1 ? std::atoi(std::string(sql.substr(i + 1, digits - i - 1)).c_str()) : ++next;
     if (digits > i + 1) next = number;  // as SQLite counts: a bare ? after ?N is N+1
     if (number > count) count = number;
     out += '$';
@@ -165,7 +162,8 @@ PostgresDatabase::PostgresDatabase(const std::string& connection, std::string di
     throw JournalError(unreachable(display_, reason));
   }
   // The server's notices (such as "relation already exists, skipping") are not the user's.
-  PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+  PQsetNoticeProcessor(
+      conn_, [](void*, const char*) {}, nullptr);
 }
 
 PostgresDatabase::~PostgresDatabase() {

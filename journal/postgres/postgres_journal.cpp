@@ -59,7 +59,7 @@ void open_checked(PostgresDatabase& db) {
 }  // namespace
 
 std::unique_ptr<JournalDatabase> open_postgres_journal(const std::string& connection,
-                                                      const std::string& display) {
+                                                       const std::string& display) {
   auto db = std::make_unique<PostgresDatabase>(connection, display);
   open_checked(*db);
   return db;

@@ -13,6 +13,6 @@ namespace quorvane {
 // other tables, or a journal of a newer version; such a database is left exactly as it was.
 // `display` names the server in messages (the connection string without its password).
 std::unique_ptr<JournalDatabase> open_postgres_journal(const std::string& connection,
-                                                      const std::string& display);
+                                                       const std::string& display);
 
 }  // namespace quorvane

@@ -121,9 +121,9 @@ TEST_P(HistoryTest, AnArticleWhoseAddressChangedButNotItsSchoolAndTitleIsTheSame
 
   EXPECT_EQ(history().compare(now, article("校运会开幕", "https://www.a.edu.cn/x/9.htm", "30")),
             (RowComparison{false, 20}));
-  EXPECT_EQ(
-      history().compare(now, article("期中考试安排（更正）", "https://www.a.edu.cn/info/3.htm", "1")),
-      (RowComparison{true, std::nullopt}));
+  EXPECT_EQ(history().compare(
+                now, article("期中考试安排（更正）", "https://www.a.edu.cn/info/3.htm", "1")),
+            (RowComparison{true, std::nullopt}));
   // The same title at another school is another article.
   EXPECT_EQ(history().compare(now, article("校运会开幕", "https://b.edu.cn/1.htm", "1", "学校B")),
             RowComparison{});
@@ -150,8 +150,8 @@ TEST_P(HistoryTest, ThePreviousRunIsTheLatestEarlierRunThatEndedWithArticlesOfTh
   add_run(journal(), day_hour(4), {article("甲", "https://a/1", "5")}, JournalRunState::active);
   add_run(journal(), day_hour(5), {placeholder()});
   add_run(journal(), day_hour(6), {article("乙", "https://b/1", "9", "学校B")});
-  const long long now =
-      add_run(journal(), day_hour(7), {article("甲", "https://a/1", "10")}, JournalRunState::active);
+  const long long now = add_run(journal(), day_hour(7), {article("甲", "https://a/1", "10")},
+                                JournalRunState::active);
 
   ASSERT_TRUE(history().previous_run(now, "学校A"));
   EXPECT_EQ(history().previous_run(now, "学校A")->id, unwritten);
@@ -215,8 +215,9 @@ TEST_P(HistoryTest, SchoolsNeverCollectedBeforeSaySoAndARunWithNoneAtAllHasOneRo
 }
 
 TEST_P(HistoryTest, ASchoolsHistoryHoldsEachArticleOnceWithItsCountPerRun) {
-  const long long first = add_run(
-      journal(), day_hour(0), {article("甲", "https://a/1", "1"), article("乙", "https://a/2", "")});
+  const long long first =
+      add_run(journal(), day_hour(0),
+              {article("甲", "https://a/1", "1"), article("乙", "https://a/2", "")});
   const long long second =
       add_run(journal(), day_hour(3),
               {article("甲", "https://a/moved/1", "4"), article("丙", "https://a/3", "2")});
@@ -247,8 +248,9 @@ TEST_P(HistoryTest, ViewsOverRunsSumEachRunsCountsUpToTheRunAsked) {
       add_run(journal(), day_hour(0),
               {article("甲", "https://a/1", "10"), article("乙", "https://a/2", "5")});
   add_run(journal(), day_hour(1), {article("丁", "https://b/1", "100", "学校B")});
-  const long long third = add_run(
-      journal(), day_hour(3), {article("甲", "https://a/1", "30"), article("丙", "https://a/3", "")});
+  const long long third =
+      add_run(journal(), day_hour(3),
+              {article("甲", "https://a/1", "30"), article("丙", "https://a/3", "")});
   add_run(journal(), day_hour(5), {article("甲", "https://a/1", "50")});
 
   const ViewsOverRuns chart = views_over_runs(journal(), third);
@@ -283,7 +285,8 @@ TEST_P(HistoryTest, ViewsOverRunsKeepTheSchoolsThatGrewMost) {
 }
 
 TEST_P(HistoryTest, PruningRemovesOldRunsWithTheirRecordsButNeverAnActiveRun) {
-  const long long old_written = add_run(journal(), day_hour(0), {article("甲", "https://a/1", "1")});
+  const long long old_written =
+      add_run(journal(), day_hour(0), {article("甲", "https://a/1", "1")});
   const long long old_active =
       add_run(journal(), day_hour(1), {article("甲", "https://a/1", "2")}, JournalRunState::active);
   const long long recent = add_run(journal(), day_hour(5), {article("甲", "https://a/1", "3")});

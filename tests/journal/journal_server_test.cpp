@@ -58,15 +58,16 @@ TEST_P(RefusedDatabaseTest, IsRefusedAndLeftAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Databases, RefusedDatabaseTest,
-    ::testing::Values(
-        RefusedDatabase{"AnotherProgramsDatabase", "CREATE TABLE notes (text TEXT)",
-                        "不是本程序的采集日志"},
-        RefusedDatabase{"ForeignMark", "CREATE TABLE quorvane_journal (application_id BIGINT, "
-                                       "schema_version BIGINT); INSERT INTO quorvane_journal "
-                                       "VALUES (1, 1)",
-                        "不是本程序的采集日志"},
-        RefusedDatabase{"NewerJournal", "UPDATE quorvane_journal SET schema_version = 99",
-                        "更新版本"}),
+    ::testing::Values(RefusedDatabase{"AnotherProgramsDatabase", "CREATE TABLE notes (text TEXT)",
+                                      "不是本程序的采集日志"},
+                      RefusedDatabase{"ForeignMark",
+                                      "CREATE TABLE quorvane_journal (application_id BIGINT, "
+                                      "schema_version BIGINT); INSERT INTO quorvane_journal "
+                                      "VALUES (1, 1)",
+                                      "不是本程序的采集日志"},
+                      RefusedDatabase{"NewerJournal",
+                                      "UPDATE quorvane_journal SET schema_version = 99",
+                                      "更新版本"}),
     [](const ::testing::TestParamInfo<RefusedDatabase>& param_info) {
       return std::string(param_info.param.name);
     });

@@ -57,9 +57,9 @@ class StoreTest : public ::testing::TestWithParam<StoreKind> {
   std::optional<ScratchStore> store_;
 };
 
-#define QUORVANE_BOTH_STORES(suite)                                                    \
-  INSTANTIATE_TEST_SUITE_P(Stores, suite,                                              \
-                           ::testing::Values(::quorvane::testing::StoreKind::sqlite,   \
+#define QUORVANE_BOTH_STORES(suite)                                                     \
+  INSTANTIATE_TEST_SUITE_P(Stores, suite,                                               \
+                           ::testing::Values(::quorvane::testing::StoreKind::sqlite,    \
                                              ::quorvane::testing::StoreKind::postgres), \
                            ::quorvane::testing::store_kind_name)
 
