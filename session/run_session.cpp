@@ -47,7 +47,8 @@ struct JournalledRun {
       journal->end_run(id, state, text);
       if (keep_runs > 0) journal->keep_latest_runs(keep_runs);
     } catch (const std::exception& failure) {
-      std::fprintf(stderr, "quorvane: %s\n", failure.what());
+      // A journal that failed the run fails its mark the same way: the run's end says it.
+      if (text != failure.what()) std::fprintf(stderr, "quorvane: %s\n", failure.what());
     }
   }
 };

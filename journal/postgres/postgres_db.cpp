@@ -9,11 +9,16 @@ namespace quorvane {
 
 namespace {
 
-// libpq's messages end in a line break and may hold several lines: one line for the user.
+// libpq's messages end in a line break and may hold several indented lines: one line for the user.
 std::string one_line(const char* message) {
-  std::string text = message != nullptr ? message : "";
-  for (char& c : text) {
-    if (c == '\n' || c == '\r') c = ' ';
+  std::string text;
+  for (const char* c = message != nullptr ? message : ""; *c != '\0'; ++c) {
+    const bool space = *c == '\n' || *c == '\r' || *c == '\t' || *c == ' ';
+    if (!space) {
+      text += *c;
+    } else if (!text.empty() && text.back() != ' ') {
+      text += ' ';
+    }
   }
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
@@ -170,14 +175,18 @@ PostgresDatabase::~PostgresDatabase() {
   PQfinish(conn_);
 }
 
-void PostgresDatabase::fail(PGresult* result) const {
+void PostgresDatabase::fail(PGresult* result) {
   const std::string reason =
       one_line(result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(conn_));
   PQclear(result);
   if (PQstatus(conn_) != CONNECTION_OK) {
-    throw JournalError("共享数据库“" + display_ + "”无法访问（" +
-                       (reason.empty() ? one_line(PQerrorMessage(conn_)) : reason) +
-                       "），本次写入未保存。请在服务器恢复后用 --resume 继续。");
+    // Every later call on the lost connection says the same, so the user reads it once.
+    if (lost_.empty()) {
+      lost_ = "共享数据库“" + display_ + "”无法访问（" +
+              (reason.empty() ? one_line(PQerrorMessage(conn_)) : reason) +
+              "），本次写入未保存。请在服务器恢复后用 --resume 继续。";
+    }
+    throw JournalError(lost_);
   }
   throw JournalError("访问共享数据库“" + display_ + "”失败：" + reason);
 }

@@ -31,13 +31,14 @@ class PostgresDatabase : public JournalDatabase {
 
   // Throws for a failed command: a lost server says so, any other failure gives the server's
   // reason. Clears `result`.
-  [[noreturn]] void fail(PGresult* result) const;
+  [[noreturn]] void fail(PGresult* result);
   PGconn* handle() const { return conn_; }
 
  private:
   PGconn* conn_ = nullptr;
   std::string display_;
   long long statements_ = 0;  // names the statements prepared on the server
+  std::string lost_;          // the message of a lost connection, once it was lost
 };
 
 // The statement with `?` and `?N` written as `$N` (outside quoted text); `count` gets the number

@@ -175,6 +175,38 @@ TEST_P(CliJournalTest, ASecondCtrlCQuitsAtOnceAndTheJournalKeepsTheRunForExport)
   EXPECT_THAT(nothing_left.err, HasSubstr("holds no run without a file"));
 }
 
+// The run's journal on a server that goes away in the middle of the run (its connection is cut,
+// as when the server stops): the command says so once, in Chinese, keeps what it committed, and
+// `run --resume` on a new connection finishes with the workbook of an uninterrupted run.
+class CliServerJournalTest : public StoreTest, protected CliJournalSites {};
+INSTANTIATE_TEST_SUITE_P(Server, CliServerJournalTest, ::testing::Values(StoreKind::postgres),
+                         store_kind_name);
+
+TEST_P(CliServerJournalTest, ALostServerIsSaidOnceAndResumeFinishesTheRun) {
+  const JournalAddress journal = address();
+  std::unique_ptr<RunningCommand> cut = start_held_run(folder / "cut", journal);
+  store().execute(
+      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = "
+      "'quorvane' AND datname = current_database()");
+  second.release();
+  const CommandResult failed = cut->wait();
+  EXPECT_EQ(failed.exit_code, 1) << failed.err;
+  EXPECT_THAT(failed.err, HasSubstr("共享数据库“" + journal.display() + "”无法访问"));
+  const std::size_t said = failed.err.find("无法访问");
+  EXPECT_EQ(failed.err.find("无法访问", said + 1), std::string::npos) << failed.err;
+  EXPECT_FALSE(fs::exists(folder / "cut") && !fs::is_empty(folder / "cut"));
+
+  const CommandResult resumed = run_cli(
+      {"run", "--resume", "--journal", journal.text(), "--out", (folder / "resumed").string()});
+  ASSERT_EQ(resumed.exit_code, 0) << resumed.err;
+  EXPECT_THAT(resumed.err, HasSubstr("沿用上次结果：官网 | 甲学校 | " + first.home() + " | 4 条"));
+  const CommandResult plain =
+      run_cli(run_args(folder / "plain", folder / "plain.sqlite3"), input());
+  ASSERT_EQ(plain.exit_code, 0) << plain.err;
+  EXPECT_EQ(workbook_listing(lines_of(resumed.out).back()),
+            workbook_listing(lines_of(plain.out).back()));
+}
+
 #endif  // _WIN32
 
 TEST_F(CliDefaultJournalTest, WithoutAJournalOptionTheRunGoesIntoTheUsersDataFolder) {
