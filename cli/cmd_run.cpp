@@ -7,7 +7,9 @@
 #include "cli/input_text.h"
 #include "cli/run_console.h"
 #include "cli/run_options.h"
+#include "cli/shared_run_command.h"
 #include "engine/core/input_entries.h"
+#include "engine/core/local_clock.h"
 #include "engine/fetch/simple_http.h"
 #include "engine/platform/stop_signals.h"
 #include "engine/platform/terminal.h"
@@ -47,6 +49,45 @@ bool find_run_to_resume(const JournalAddress& address, RunOptions& options, long
   }
 }
 
+// Begins the run in the shared journal (or, with --resume, takes its newest unfinished run) and
+// takes part in it; other processes may `join` it.
+int run_on_server(SessionRequest& request, RunOptions& options) {
+  std::optional<long long> run;
+  if (options.resume) {
+    long long unfinished = 0;
+    if (!find_run_to_resume(request.journal, options, unfinished)) return 1;
+    run = unfinished;
+  } else {
+    std::string text, error;
+    if (!read_input(options.input, text, error)) {
+      std::fprintf(stderr, "quorvane-cli: %s\n", error.c_str());
+      return 1;
+    }
+    request.entries = parse_input_entries(text);
+    if (request.entries.empty()) {
+      return usage_error(RUN_COMMAND, "the input holds no school (one name or address per line)");
+    }
+    try {
+      Journal journal(request.journal);
+      run = journal.begin_run(request.entries, request.settings, options.out_dir, local_now());
+      std::fprintf(stderr, "quorvane-cli: 批次 %lld 已在 %s 中开始，其他计算机可用 join 加入\n",
+                   *run, request.journal.display().c_str());
+    } catch (const std::exception& failure) {
+      std::fprintf(stderr, "quorvane-cli: %s\n", failure.what());
+      return 1;
+    }
+  }
+  const int status = take_part_in_run(options, run, claim_lease(options));
+  if (status == 0 && request.keep_runs > 0) {
+    try {
+      Journal(request.journal).keep_latest_runs(request.keep_runs);
+    } catch (const std::exception& failure) {
+      std::fprintf(stderr, "quorvane-cli: %s\n", failure.what());
+    }
+  }
+  return status;
+}
+
 }  // namespace
 
 int cmd_run(const Args& args) {
@@ -67,6 +108,8 @@ int cmd_run(const Args& args) {
       return 1;
     }
   }
+  // A journal on a server is shared: this process claims entries as every other one does.
+  if (request.journal.is_server()) return run_on_server(request, options);
   if (options.resume) {
     long long run = 0;
     if (!find_run_to_resume(request.journal, options, run)) return 1;

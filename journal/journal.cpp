@@ -269,20 +269,34 @@ std::vector<ArticleRecord> Journal::records(long long run) {
 }
 
 ResumePlan Journal::resume_plan(long long run) {
+  return resume_plan_of(run, 0);
+}
+
+ResumePlan Journal::resume_plan(long long run, std::size_t entry) {
+  ResumePlan plan = resume_plan_of(run, entry);
+  plan.only.insert(entry);
+  return plan;
+}
+
+// Entry 0: every entry.
+ResumePlan Journal::resume_plan_of(long long run, std::size_t entry_wanted) {
+  const auto wanted = static_cast<long long>(entry_wanted);
   JournalTransaction transaction(*db_);
   // The rows of a source whose crawl was cut short are made again by the resumed run.
   db_->prepare(
-         "DELETE FROM records WHERE run_id = ?1 AND NOT EXISTS (SELECT 1 FROM run_sources s "
-         "WHERE s.run_id = ?1 AND s.entry_index = records.entry_index AND s.source_index = "
-         "records.source_index AND s.finished = 1)")
+         "DELETE FROM records WHERE run_id = ?1 AND (?2 = 0 OR entry_index = ?2) AND NOT EXISTS "
+         "(SELECT 1 FROM run_sources s WHERE s.run_id = ?1 AND s.entry_index = "
+         "records.entry_index AND s.source_index = records.source_index AND s.finished = 1)")
       .bind(1, run)
+      .bind(2, wanted)
       .run();
   transaction.commit();
 
   ResumePlan plan;
   JournalStatement entries = db_->prepare(
-      "SELECT entry_index, settled FROM run_entries WHERE run_id = ? ORDER BY entry_index");
-  entries.bind(1, run);
+      "SELECT entry_index, settled FROM run_entries WHERE run_id = ?1 AND (?2 = 0 OR "
+      "entry_index = ?2) ORDER BY entry_index");
+  entries.bind(1, run).bind(2, wanted);
   while (entries.step()) {
     const auto index = static_cast<std::size_t>(entries.number(0));
     if (plan.entries.size() < index) plan.entries.resize(index);
@@ -290,8 +304,9 @@ ResumePlan Journal::resume_plan(long long run) {
   }
   JournalStatement sources = db_->prepare(
       "SELECT entry_index, source_index, type, name, url, whitelist, finished, https_assumed "
-      "FROM run_sources WHERE run_id = ? ORDER BY entry_index, source_index");
-  sources.bind(1, run);
+      "FROM run_sources WHERE run_id = ?1 AND (?2 = 0 OR entry_index = ?2) "
+      "ORDER BY entry_index, source_index");
+  sources.bind(1, run).bind(2, wanted);
   while (sources.step()) {
     const auto index = static_cast<std::size_t>(sources.number(0));
     if (index < 1 || index > plan.entries.size()) continue;
@@ -306,9 +321,9 @@ ResumePlan Journal::resume_plan(long long run) {
   JournalStatement records = db_->prepare(
       "SELECT entry_index, source_index, school_name, source_type, source_name, source_url, "
       "source_domain, is_main_domain, trust_level, article_title, publish_time, article_url, "
-      "view_count, status, note, view_text_raw FROM records WHERE run_id = ? "
-      "ORDER BY entry_index, source_index, ordinal");
-  records.bind(1, run);
+      "view_count, status, note, view_text_raw FROM records WHERE run_id = ?1 AND (?2 = 0 OR "
+      "entry_index = ?2) ORDER BY entry_index, source_index, ordinal");
+  records.bind(1, run).bind(2, wanted);
   while (records.step()) {
     const auto index = static_cast<std::size_t>(records.number(0));
     if (index < 1 || index > plan.entries.size()) continue;
@@ -330,7 +345,7 @@ std::size_t Journal::remove_runs(const std::string& condition, long long value) 
   select.bind(1, value);
   while (select.step()) doomed.push_back(select.number(0));
   select.reset();
-  for (const char* table : {"records", "run_sources", "run_entries"}) {
+  for (const char* table : {"records", "run_sources", "entry_claims", "run_entries"}) {
     JournalStatement remove =
         db_->prepare(std::string("DELETE FROM ") + table + " WHERE run_id = ?");
     for (const long long run : doomed) remove.bind(1, run).run();

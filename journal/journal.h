@@ -6,6 +6,7 @@
 // the journal's SQL is the same for both.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -78,6 +79,24 @@ class Journal {
   // What the run finished, for resuming it. Records of sources that were not finished are
   // removed first: a resumed run crawls those sources again.
   ResumePlan resume_plan(long long run);
+  // The same for one entry only, as a process that takes the entry over from another needs it:
+  // the plan's `only` names that entry.
+  ResumePlan resume_plan(long long run, std::size_t entry);
+
+  // Several processes on one run (journal_claims.cpp). `owner` names the process. A claim is a
+  // lease on the database's clock: renewed while the process works on the entry, taken over by
+  // another process once it has run out.
+  // The next entry nobody holds (unclaimed, or its lease ran out, and not done), now claimed.
+  std::optional<std::size_t> claim_entry(long long run, const std::string& owner,
+                                         std::chrono::milliseconds lease);
+  // False when the claim is no longer this owner's (it ran out and was taken over).
+  bool renew_claim(long long run, std::size_t entry, const std::string& owner,
+                   std::chrono::milliseconds lease);
+  void finish_claim(long long run, std::size_t entry, const std::string& owner);
+  // The entries that are not done.
+  std::size_t entries_left(long long run);
+  // True for exactly one caller once every entry is done: that process writes the workbook.
+  bool take_run_end(long long run, const std::string& owner);
 
   // Removes the runs that started before `before`, with everything kept of them; returns how
   // many. A run still active (being collected, or waiting to be resumed) is never removed.
@@ -93,6 +112,7 @@ class Journal {
   void insert_record(long long run, SourceKey key, std::size_t ordinal,
                      const ArticleRecord& record);
   void mark_finished(long long run, SourceKey key);
+  ResumePlan resume_plan_of(long long run, std::size_t entry_wanted);
   std::size_t remove_runs(const std::string& condition, long long value);
 
   JournalAddress address_;

@@ -86,6 +86,12 @@ class JournalDatabase {
   // What goes after "FROM table" so that a query reads through `index`: SQLite, without
   // statistics, prefers the primary key; a server plans with its own statistics.
   virtual std::string index_hint(std::string_view index) const = 0;
+  // The database's clock in microseconds since 1970, as an SQL expression: processes on several
+  // computers measure their leases by one clock.
+  virtual std::string now_micros() const = 0;
+  // What follows a SELECT whose rows other processes may hold: a server skips rows locked by
+  // another transaction; SQLite has one writer at a time anyway.
+  virtual std::string skip_locked() const = 0;
 
   // The store as a user names it in a message: the file, or the server with no password.
   virtual const std::string& display_name() const = 0;

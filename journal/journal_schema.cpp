@@ -95,6 +95,20 @@ ALTER TABLE run_entries ADD COLUMN https_assumed TEXT NOT NULL DEFAULT '';
 ALTER TABLE run_sources ADD COLUMN https_assumed INTEGER NOT NULL DEFAULT 0;
 )sql";
 
+// Version 5: several processes on one run. Each entry a process takes is claimed with a lease
+// (micros of the database's clock) that it renews while it works; an entry whose lease ran out is
+// taken over. "IF NOT EXISTS": a file stepped back to an older version keeps the table.
+constexpr const char* STEP_TO_V5 = R"sql(
+CREATE TABLE IF NOT EXISTS entry_claims (
+  run_id INTEGER NOT NULL REFERENCES runs(id),
+  entry_index INTEGER NOT NULL,
+  owner TEXT NOT NULL,
+  lease_until_us INTEGER NOT NULL,
+  done INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (run_id, entry_index)
+);
+)sql";
+
 // Records written before version 3 get their keys, made by the same rules as new ones.
 void fill_history_keys(SqliteDatabase& db) {
   JournalStatement read = db.prepare(
@@ -127,6 +141,7 @@ void apply_steps(SqliteDatabase& db, long long from) {
     fill_history_keys(db);
   }
   if (from < 4) db.execute(STEP_TO_V4);
+  if (from < 5) db.execute(STEP_TO_V5);
 }
 
 }  // namespace

@@ -27,6 +27,10 @@ class SqliteDatabase : public JournalDatabase {
   void commit() override { execute("COMMIT"); }
   void rollback() noexcept override;
   std::string index_hint(std::string_view index) const override;
+  std::string now_micros() const override {
+    return "CAST((julianday('now') - 2440587.5) * 86400000000.0 AS INTEGER)";
+  }
+  std::string skip_locked() const override { return {}; }
   const std::string& display_name() const override { return path_text_; }
 
   // The failure text of the connection's last call, with the file named.

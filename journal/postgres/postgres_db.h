@@ -27,6 +27,10 @@ class PostgresDatabase : public JournalDatabase {
   void commit() override { execute("COMMIT"); }
   void rollback() noexcept override;
   std::string index_hint(std::string_view) const override { return {}; }
+  std::string now_micros() const override {
+    return "CAST(extract(epoch FROM clock_timestamp()) * 1000000 AS BIGINT)";
+  }
+  std::string skip_locked() const override { return " FOR UPDATE SKIP LOCKED"; }
   const std::string& display_name() const override { return display_; }
 
   // Throws for a failed command: a lost server says so, any other failure gives the server's

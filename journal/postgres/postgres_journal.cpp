@@ -33,6 +33,7 @@ void open_checked(PostgresDatabase& db) {
         "SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema()");
     if (tables > 0) throw JournalError(not_ours(db.display_name()));
     db.execute(postgres_journal_schema());
+    upgrade_postgres_schema(db, 4);
     db.execute("INSERT INTO quorvane_journal (application_id, schema_version) VALUES (" +
                std::to_string(JOURNAL_APPLICATION_ID) + ", " +
                std::to_string(JOURNAL_SCHEMA_VERSION) + ")");
@@ -51,8 +52,11 @@ void open_checked(PostgresDatabase& db) {
                        std::to_string(JOURNAL_SCHEMA_VERSION) +
                        "），未作任何改动。请在本机使用更新版本。");
   }
-  // Version 4 is the first this store knows: later versions add their steps here, as the file's
-  // do, and stamp the version in the same transaction.
+  if (version < JOURNAL_SCHEMA_VERSION) {
+    upgrade_postgres_schema(db, version);
+    db.execute("UPDATE quorvane_journal SET schema_version = " +
+               std::to_string(JOURNAL_SCHEMA_VERSION));
+  }
   transaction.commit();
 }
 

@@ -75,10 +75,26 @@ CREATE INDEX records_by_school ON records (school_key, run_id, title_key);
 CREATE INDEX records_by_article ON records (article_key, run_id);
 )sql";
 
+// Version 5, as the file's: the claims of the processes that share a run.
+constexpr const char* STEP_TO_V5 = R"sql(
+CREATE TABLE entry_claims (
+  run_id BIGINT NOT NULL REFERENCES runs(id),
+  entry_index BIGINT NOT NULL,
+  owner TEXT NOT NULL,
+  lease_until_us BIGINT NOT NULL,
+  done BIGINT NOT NULL DEFAULT 0,
+  PRIMARY KEY (run_id, entry_index)
+);
+)sql";
+
 }  // namespace
 
 std::string_view postgres_journal_schema() {
   return SCHEMA;
+}
+
+void upgrade_postgres_schema(JournalDatabase& db, long long from) {
+  if (from < 5) db.execute(STEP_TO_V5);
 }
 
 }  // namespace quorvane

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <map>
 #include <regex>
 #include <set>
 #include <thread>
 
 #include "command_runner.h"
 #include "fixture_site.h"
+#include "fixture_web.h"
 #include "journal/journal.h"
 #include "test_files.h"
 #include "test_stores.h"
@@ -60,8 +62,13 @@ class CliJournalSites {
   std::string input() const {
     return "甲学校 " + first.home() + "\n乙学校 " + second.home("localhost") + "\n";
   }
+  // On a shared journal a short claim lease lets a later process take a killed one's entry
+  // over within the test.
   std::vector<std::string> run_args(const fs::path& out, const JournalAddress& journal) const {
-    return {"run", "--rows", "--journal", journal.text(), "--out", out.string()};
+    std::vector<std::string> args = {"run",          "--rows", "--journal",
+                                     journal.text(), "--out",  out.string()};
+    if (journal.is_server()) args.insert(args.end(), {"--lease-seconds", "2"});
+    return args;
   }
 #ifndef _WIN32
   // Starts a run that holds at the second school, once the first school's rows are printed.
@@ -86,6 +93,7 @@ class CliJournalTest : public StoreTest, protected CliJournalSites {};
 QUORVANE_BOTH_STORES(CliJournalTest);
 
 class CliDefaultJournalTest : public ::testing::Test, protected CliJournalSites {};
+class CliFileJournalTest : public ::testing::Test, protected CliJournalSites {};
 
 #ifdef _WIN32
 TEST_P(CliJournalTest, KillAndCtrlCLinuxOnly) {
@@ -117,7 +125,12 @@ TEST_P(CliJournalTest, KilledRunIsInTheJournalAndResumeGivesTheWorkbookOfAnUnint
   const CommandResult resumed = run_cli(
       {"run", "--resume", "--journal", journal.text(), "--out", (folder / "resumed").string()});
   ASSERT_EQ(resumed.exit_code, 0) << resumed.err;
-  EXPECT_THAT(resumed.err, HasSubstr("沿用上次结果：官网 | 甲学校 | " + first.home() + " | 4 条"));
+  // The file's resumed run passes the finished school's rows on again; on a shared journal that
+  // school stays the killed process's finished entry, and only the other one is claimed.
+  if (!journal.is_server()) {
+    EXPECT_THAT(resumed.err,
+                HasSubstr("沿用上次结果：官网 | 甲学校 | " + first.home() + " | 4 条"));
+  }
   EXPECT_EQ(first.requests(), first_requests);  // the finished school is not fetched again
   const CommandResult plain =
       run_cli(run_args(folder / "plain", folder / "plain.sqlite3"), input());
@@ -136,8 +149,9 @@ TEST_P(CliJournalTest, KilledRunIsInTheJournalAndResumeGivesTheWorkbookOfAnUnint
   EXPECT_THAT(again.err, HasSubstr("holds no unfinished run to resume"));
 }
 
-TEST_P(CliJournalTest, CtrlCStopsAfterTheFetchInProgressAndWritesTheRowsSoFar) {
-  const JournalAddress journal = address();
+// A stop on a shared journal leaves the rest to the other processes instead (shared run tests).
+TEST_F(CliFileJournalTest, CtrlCStopsAfterTheFetchInProgressAndWritesTheRowsSoFar) {
+  const JournalAddress journal = folder / "journal.sqlite3";
   std::unique_ptr<RunningCommand> command = start_held_run(folder / "out", journal);
   command->send(SIGINT);
   ASSERT_TRUE(command->wait_for_err("stopping after the fetch in progress", 10s));
@@ -199,12 +213,72 @@ TEST_P(CliServerJournalTest, ALostServerIsSaidOnceAndResumeFinishesTheRun) {
   const CommandResult resumed = run_cli(
       {"run", "--resume", "--journal", journal.text(), "--out", (folder / "resumed").string()});
   ASSERT_EQ(resumed.exit_code, 0) << resumed.err;
-  EXPECT_THAT(resumed.err, HasSubstr("沿用上次结果：官网 | 甲学校 | " + first.home() + " | 4 条"));
   const CommandResult plain =
       run_cli(run_args(folder / "plain", folder / "plain.sqlite3"), input());
   ASSERT_EQ(plain.exit_code, 0) << plain.err;
   EXPECT_EQ(workbook_listing(lines_of(resumed.out).back()),
             workbook_listing(lines_of(plain.out).back()));
+}
+
+// `run` on a shared journal and a `join` beside it over slow loopback sites: both take entries,
+// the workbook one of them writes holds the records of a single process's run, and each site is
+// asked exactly as often as by that single run (no source crawled twice), never twice at once.
+TEST(SharedRunCommand, TwoProcessesGiveTheRecordsOfOneAndCrawlNoSiteTwice) {
+  if (const std::optional<std::string> why = server_unavailable()) GTEST_SKIP() << *why;
+  ScratchStore store(StoreKind::postgres);
+  ScratchFolder folder;
+  FixtureWeb web(12, std::chrono::milliseconds(40));
+  std::vector<std::string> network;
+  for (const std::string& entry : web.resolve_entries()) {
+    network.insert(network.end(), {"--resolve", entry});
+  }
+  const auto with_network = [&](std::vector<std::string> args) {
+    args.insert(args.end(), network.begin(), network.end());
+    return args;
+  };
+  const auto visits_by_host = [&] {
+    std::map<std::string, int> counts;
+    for (const FixtureWeb::Visit& visit : web.visits()) ++counts[visit.host];
+    return counts;
+  };
+
+  const CommandResult single =
+      run_cli(with_network({"run", "--journal", (folder / "single.sqlite3").string(), "--out",
+                            (folder / "single").string()}),
+              web.input_text());
+  ASSERT_EQ(single.exit_code, 0) << single.err;
+  const std::map<std::string, int> single_visits = visits_by_host();
+  web.forget_visits();
+
+  const std::string journal = store.address().text();
+  RunningCommand first(with_network({"run", "--rows", "--journal", journal, "--out",
+                                     (folder / "first").string(), "--lease-seconds", "10"}),
+                       web.input_text());
+  ASSERT_TRUE(first.wait_for_err("其他计算机可用 join 加入", 30s)) << first.err();
+  RunningCommand second(with_network({"join", "--rows", "--journal", journal, "--out",
+                                      (folder / "second").string(), "--lease-seconds", "10"}));
+  const CommandResult a = first.wait();
+  const CommandResult b = second.wait();
+  ASSERT_EQ(a.exit_code, 0) << a.err;
+  ASSERT_EQ(b.exit_code, 0) << b.err;
+
+  EXPECT_FALSE(printed_addresses(a.out).empty()) << a.err;
+  EXPECT_FALSE(printed_addresses(b.out).empty()) << b.err;
+  std::set<std::string> printed;
+  for (const std::string& address : printed_addresses(a.out)) printed.insert(address);
+  for (const std::string& address : printed_addresses(b.out)) {
+    EXPECT_TRUE(printed.insert(address).second) << "printed by both: " << address;
+  }
+  // Exactly one of them writes the workbook: its last line is the path.
+  const auto wrote = [](const CommandResult& result) {
+    return !result.out.empty() && lines_of(result.out).back().ends_with(".xlsx");
+  };
+  ASSERT_NE(wrote(a), wrote(b)) << a.out << b.out;
+  const CommandResult& writer = wrote(a) ? a : b;
+  EXPECT_EQ(workbook_listing(lines_of(writer.out).back()),
+            workbook_listing(lines_of(single.out).back()));
+  EXPECT_EQ(visits_by_host(), single_visits);
+  EXPECT_FALSE(web.any_host_overlap());
 }
 
 #endif  // _WIN32
