@@ -13,6 +13,7 @@
 #include "journal/run_history.h"
 #include "journal/views_over_runs.h"
 #include "session/export_hint.h"
+#include "session/observer_swap.h"
 
 namespace quorvane {
 
@@ -79,22 +80,6 @@ JournalledRun open_journalled_run(const SessionRequest& request, const std::stri
   run.plan = run.journal->resume_plan(run.id);
   return run;
 }
-
-// Puts the journal's observer in front of the engine's own for one run.
-class ObserverSwap {
- public:
-  ObserverSwap(CollectionEngine& engine, RunObserver& first)
-      : engine_(engine), previous_(engine.observer()) {
-    engine_.set_observer(first);
-  }
-  ~ObserverSwap() { engine_.set_observer(previous_); }
-  ObserverSwap(const ObserverSwap&) = delete;
-  ObserverSwap& operator=(const ObserverSwap&) = delete;
-
- private:
-  CollectionEngine& engine_;
-  RunObserver& previous_;
-};
 
 }  // namespace
 

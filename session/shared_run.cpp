@@ -15,6 +15,7 @@
 #include "journal/journal.h"
 #include "journal/journal_observer.h"
 #include "session/journal_export.h"
+#include "session/observer_swap.h"
 
 namespace quorvane {
 
@@ -71,22 +72,6 @@ class LeaseKeeper {
   bool closing_ = false;
   std::optional<std::size_t> entry_;
   std::thread thread_;
-};
-
-// Puts the journal's observer in front of the engine's own for one entry.
-class ObserverSwap {
- public:
-  ObserverSwap(CollectionEngine& engine, RunObserver& first)
-      : engine_(engine), previous_(engine.observer()) {
-    engine_.set_observer(first);
-  }
-  ~ObserverSwap() { engine_.set_observer(previous_); }
-  ObserverSwap(const ObserverSwap&) = delete;
-  ObserverSwap& operator=(const ObserverSwap&) = delete;
-
- private:
-  CollectionEngine& engine_;
-  RunObserver& previous_;
 };
 
 // Waits a while for the entries other processes hold, unless a stop comes first.
