@@ -1,10 +1,16 @@
 // What the run journal costs: a run of 100,000 records over generated school sites (in memory, so
 // the run's own work is all there is to measure), once without and once with every record
-// journalled; and the journal's writes alone. Reports CPU seconds and the share the journal adds.
+// journalled; and the journal's writes alone, into each store. Reports CPU seconds and the share
+// the journal adds, and records per second into the file and into a server on the loopback.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/core/local_clock.h"
 #include "engine/core/record_columns.h"
@@ -133,11 +139,45 @@ BENCHMARK(BM_RunOf100000RecordsWithAndWithoutTheJournal)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
+// A throwaway PostgreSQL cluster for the server's case (scripts/test-postgres), started on first
+// use and removed at exit; its connection string, empty when the server programs are missing.
+class BenchCluster {
+ public:
+  BenchCluster()
+      : state_(std::filesystem::temp_directory_path() /
+               ("quorvane-bench-pg-" + std::to_string(getpid()))) {
+    if (std::system(("'" + script() + "' start '" + state_.string() + "'").c_str()) != 0) return;
+    std::ifstream in(state_);
+    std::getline(in, connection_);
+  }
+  ~BenchCluster() {
+    if (std::system(("'" + script() + "' stop '" + state_.string() + "'").c_str()) != 0) {
+      std::fprintf(stderr, "bench_journal: the cluster's stop failed\n");
+    }
+  }
+  const std::string& connection() const { return connection_; }
+
+ private:
+  static std::string script() { return QUORVANE_TEST_DATA "/../../scripts/test-postgres"; }
+  std::filesystem::path state_;
+  std::string connection_;
+};
+
 // The journal's writes alone, as a run makes them: 100,000 records in finished sources of 80,
-// one transaction per source.
+// one transaction per source. Argument 0: the SQLite file; 1: a PostgreSQL server on the loopback.
 void BM_JournalWritesOf100000Records(benchmark::State& state) {
+  const bool server = state.range(0) != 0;
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / "quorvane_bench_journal_writes.sqlite3";
+  JournalAddress address = file;
+  if (server) {
+    static BenchCluster cluster;
+    if (cluster.connection().empty()) {
+      state.SkipWithError("no PostgreSQL server programs (package postgresql)");
+      return;
+    }
+    address = JournalAddress::server(cluster.connection() + " dbname=postgres");
+  }
   std::vector<RowMade> rows;
   for (int n = 0; n < ARTICLES; ++n) {
     ArticleRecord record;
@@ -149,7 +189,7 @@ void BM_JournalWritesOf100000Records(benchmark::State& state) {
   }
   for (auto _ : state) {
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
-    Journal journal(file);
+    Journal journal(address);
     const long long run = journal.begin_run({}, {}, "", local_now());
     for (int s = 1; s <= SITES; ++s) {
       journal.add_finished_source(run, {static_cast<std::size_t>(s), 1}, rows);
@@ -157,9 +197,17 @@ void BM_JournalWritesOf100000Records(benchmark::State& state) {
   }
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
   state.counters["records"] = SITES * ARTICLES;
+  state.counters["records_per_s"] = benchmark::Counter(
+      static_cast<double>(SITES * ARTICLES) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_JournalWritesOf100000Records)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_JournalWritesOf100000Records)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 

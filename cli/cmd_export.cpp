@@ -16,7 +16,7 @@ namespace {
 
 const CommandSpec EXPORT = {
     "export",
-    "usage: quorvane-cli export [--journal FILE] [--run ID] [--out DIR]\n"
+    "usage: quorvane-cli export [--journal FILE|DB] [--run ID] [--out DIR]\n"
     "\n"
     "Writes the records of a run kept in the run journal into a new result workbook, in the\n"
     "order of an uninterrupted run, and prints the file's path. Without --run it takes the\n"
@@ -24,7 +24,8 @@ const CommandSpec EXPORT = {
     "did not finish).\n"
     "\n"
     "options:\n"
-    "  --journal FILE   the run journal (default: journal.sqlite3 in the user's data folder)\n"
+    "  --journal FILE|DB  the run journal (default: journal.sqlite3 in the user's data folder),\n"
+    "                   or postgresql://USER@HOST[:PORT]/DB (password from PGPASSWORD/~/.pgpass)\n"
     "  --run ID         the run's number, as the failure message of the run named it\n"
     "  --out DIR        output folder (default ./school_media_output)\n"
     "\n"
@@ -43,8 +44,6 @@ int cmd_export(const Args& args) {
   if (!start.command) return start.exit_code;
   const ParsedCommand& command = *start.command;
   const std::optional<std::string> journal_text = command.value("--journal");
-  const std::filesystem::path journal_file =
-      journal_text ? path_from_utf8(*journal_text) : default_journal_file();
   const std::string out_dir = command.value("--out").value_or(default_output_dir());
   long long run = 0;
   if (const std::optional<std::string> text = command.value("--run")) {
@@ -55,12 +54,13 @@ int cmd_export(const Args& args) {
     run = *number;
   }
   try {
+    const JournalAddress journal_file = journal_address_or_default(journal_text);
     if (run == 0) {
       Journal journal(journal_file);
       const std::optional<JournalRun> last = journal.last_unfinished_run();
       if (!last) {
         std::fprintf(stderr, "quorvane-cli: the journal %s holds no run without a file\n",
-                     path_to_utf8(journal_file).c_str());
+                     journal_file.display().c_str());
         return 1;
       }
       run = last->id;

@@ -16,8 +16,8 @@ namespace {
 
 const CommandSpec HISTORY = {
     "history",
-    "usage: quorvane-cli history SCHOOL [--since DAYS] [--json] [--journal FILE]\n"
-    "       quorvane-cli history --prune-before DATE [--journal FILE]\n"
+    "usage: quorvane-cli history SCHOOL [--since DAYS] [--json] [--journal FILE|DB]\n"
+    "       quorvane-cli history --prune-before DATE [--journal FILE|DB]\n"
     "\n"
     "Prints the articles of SCHOOL (the school's name as typed in the input, or the site's host\n"
     "for a line given by address alone) that the run journal holds, with their view count in\n"
@@ -33,7 +33,9 @@ const CommandSpec HISTORY = {
     "options:\n"
     "  --since DAYS         only the runs of the last DAYS days\n"
     "  --json               one JSON object instead of the table\n"
-    "  --journal FILE       the run journal (default: journal.sqlite3 in the user's data folder)\n"
+    "  --journal FILE|DB    the run journal (default: journal.sqlite3 in the user's data folder),\n"
+    "                       or postgresql://USER@HOST[:PORT]/DB (password from PGPASSWORD or\n"
+    "                       ~/.pgpass)\n"
     "  --prune-before DATE  remove the runs that started before DATE\n"
     "\n"
     "exit status: 0 on success, 1 when the journal cannot be read or holds no article of the\n"
@@ -124,7 +126,7 @@ void print_json(const std::string& school, const SchoolHistory& history) {
   std::printf("%s}\n", json.c_str());
 }
 
-int prune(const std::filesystem::path& journal_file, const std::string& date) {
+int prune(const JournalAddress& journal_file, const std::string& date) {
   const std::optional<LocalDateTime> before = parse_ymd_midnight(date);
   if (!before) {
     return usage_error(HISTORY, "--prune-before needs a date YYYY-MM-DD, got \"" + date + "\"");
@@ -142,8 +144,6 @@ int cmd_history(const Args& args) {
   if (!start.command) return start.exit_code;
   const ParsedCommand& command = *start.command;
   const std::optional<std::string> journal_text = command.value("--journal");
-  const std::filesystem::path journal_file =
-      journal_text ? path_from_utf8(*journal_text) : default_journal_file();
   const std::optional<std::string> prune_date = command.value("--prune-before");
   if (prune_date &&
       (!command.operands.empty() || command.value("--since") || command.flag("--json"))) {
@@ -158,13 +158,14 @@ int cmd_history(const Args& args) {
       return usage_error(HISTORY, "--since needs a number of days, got \"" + *text + "\"");
   }
   try {
+    const JournalAddress journal_file = journal_address_or_default(journal_text);
     if (prune_date) return prune(journal_file, *prune_date);
     const std::string& school = command.operands[0];
     Journal journal(journal_file);
     const SchoolHistory history = RunHistory(journal).school_history(school, since);
     if (history.articles.empty()) {
       std::fprintf(stderr, "quorvane-cli: history: the journal %s holds no article of %s\n",
-                   path_to_utf8(journal_file).c_str(), school.c_str());
+                   journal_file.display().c_str(), school.c_str());
       return 1;
     }
     if (command.flag("--json")) {

@@ -7,11 +7,12 @@
 #include "cli/input_text.h"
 #include "cli/run_console.h"
 #include "cli/run_options.h"
+#include "cli/shared_run_command.h"
 #include "engine/core/input_entries.h"
+#include "engine/core/local_clock.h"
 #include "engine/fetch/simple_http.h"
 #include "engine/platform/stop_signals.h"
 #include "engine/platform/terminal.h"
-#include "engine/platform/utf8_path.h"
 #include "engine/run/collection_engine.h"
 #include "export/write_output.h"
 #include "journal/journal.h"
@@ -25,14 +26,13 @@ namespace {
 constexpr int EXIT_STOPPED = 3;
 
 // The journal's last unfinished run, to resume: its id, and its folder unless --out was given.
-bool find_run_to_resume(const std::filesystem::path& journal_file, RunOptions& options,
-                        long long& run) {
+bool find_run_to_resume(const JournalAddress& address, RunOptions& options, long long& run) {
   try {
-    Journal journal(journal_file);
+    Journal journal(address);
     const std::optional<JournalRun> last = journal.last_unfinished_run();
     if (!last || last->state != JournalRunState::active) {
       std::fprintf(stderr, "quorvane-cli: the journal %s holds no unfinished run to resume%s\n",
-                   path_to_utf8(journal_file).c_str(),
+                   address.display().c_str(),
                    last ? " (its last run was collected but not written: use `quorvane-cli "
                           "export`)"
                         : "");
@@ -41,12 +41,51 @@ bool find_run_to_resume(const std::filesystem::path& journal_file, RunOptions& o
     run = last->id;
     if (!options.out_given) options.out_dir = last->output_folder;
     std::fprintf(stderr, "quorvane-cli: resuming run %lld of %s (%zu records so far)\n", run,
-                 path_to_utf8(journal_file).c_str(), last->record_count);
+                 address.display().c_str(), last->record_count);
     return true;
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "quorvane-cli: %s\n", failure.what());
     return false;
   }
+}
+
+// Begins the run in the shared journal (or, with --resume, takes its newest unfinished run) and
+// takes part in it; other processes may `join` it.
+int run_on_server(SessionRequest& request, RunOptions& options) {
+  std::optional<long long> run;
+  if (options.resume) {
+    long long unfinished = 0;
+    if (!find_run_to_resume(request.journal, options, unfinished)) return 1;
+    run = unfinished;
+  } else {
+    std::string text, error;
+    if (!read_input(options.input, text, error)) {
+      std::fprintf(stderr, "quorvane-cli: %s\n", error.c_str());
+      return 1;
+    }
+    request.entries = parse_input_entries(text);
+    if (request.entries.empty()) {
+      return usage_error(RUN_COMMAND, "the input holds no school (one name or address per line)");
+    }
+    try {
+      Journal journal(request.journal);
+      run = journal.begin_run(request.entries, request.settings, options.out_dir, local_now());
+      std::fprintf(stderr, "quorvane-cli: 批次 %lld 已在 %s 中开始，其他计算机可用 join 加入\n",
+                   *run, request.journal.display().c_str());
+    } catch (const std::exception& failure) {
+      std::fprintf(stderr, "quorvane-cli: %s\n", failure.what());
+      return 1;
+    }
+  }
+  const int status = take_part_in_run(options, run, claim_lease(options));
+  if (status == 0 && request.keep_runs > 0) {
+    try {
+      Journal(request.journal).keep_latest_runs(request.keep_runs);
+    } catch (const std::exception& failure) {
+      std::fprintf(stderr, "quorvane-cli: %s\n", failure.what());
+    }
+  }
+  return status;
 }
 
 }  // namespace
@@ -62,12 +101,18 @@ int cmd_run(const Args& args) {
   request.settings = options.settings;
   request.keep_runs = static_cast<std::size_t>(options.keep_runs);
   if (!options.no_journal) {
-    request.journal_file = options.journal_file.empty() ? default_journal_file()
-                                                        : path_from_utf8(options.journal_file);
+    try {
+      request.journal = journal_address_or_default(options.journal_file);
+    } catch (const std::exception& failure) {
+      std::fprintf(stderr, "quorvane-cli: %s\n", failure.what());
+      return 1;
+    }
   }
+  // A journal on a server is shared: this process claims entries as every other one does.
+  if (request.journal.is_server()) return run_on_server(request, options);
   if (options.resume) {
     long long run = 0;
-    if (!find_run_to_resume(request.journal_file, options, run)) return 1;
+    if (!find_run_to_resume(request.journal, options, run)) return 1;
     request.resume_run = run;
   } else {
     std::string text;

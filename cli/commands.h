@@ -11,6 +11,7 @@ int cmd_export(const Args& args);
 int cmd_fetch(const Args& args);
 int cmd_history(const Args& args);
 int cmd_inspect(const Args& args);
+int cmd_join(const Args& args);
 int cmd_run(const Args& args);
 int cmd_score(const Args& args);
 

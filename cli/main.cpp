@@ -20,6 +20,7 @@ constexpr const char* USAGE =
     "  fetch URL              print one page as the tool decodes it\n"
     "  history SCHOOL         a school's articles with their view count in each kept run\n"
     "  inspect FILE|URL       print what the tool reads from one page, as JSON\n"
+    "  join --journal DB      take part in an unfinished run of a shared journal\n"
     "  run [FILE|-]           collect without a window\n"
     "  score MANIFEST.tsv     compare the reading of saved articles with a person's reading\n";
 
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   if (command == "fetch") return cmd_fetch(args);
   if (command == "history") return cmd_history(args);
   if (command == "inspect") return cmd_inspect(args);
+  if (command == "join") return cmd_join(args);
   if (command == "run") return cmd_run(args);
   if (command == "score") return cmd_score(args);
   if (command == "-h" || command == "--help" || command == "help") {

@@ -7,6 +7,7 @@
 #include "engine/core/whole_number.h"
 #include "engine/fetch/simple_http.h"
 #include "engine/run/collection_engine.h"
+#include "session/shared_run.h"
 
 namespace quorvane::cli {
 
@@ -46,11 +47,17 @@ const char RUN_USAGE[] =
     "  --ignore-robots       fetch the pages a site's robots.txt keeps out, without its\n"
     "                        Crawl-delay (by default robots.txt is read once per host and\n"
     "                        obeyed; Retry-After and firewall blocks are kept either way)\n"
-    "  --journal FILE        the run journal (default: journal.sqlite3 in the user's data\n"
-    "                        folder, the one the window uses)\n"
+    "  --journal FILE|DB     the run journal (default: journal.sqlite3 in the user's data\n"
+    "                        folder, the one the window uses), or a shared one on a\n"
+    "                        PostgreSQL server: postgresql://USER@HOST[:PORT]/DB or any\n"
+    "                        libpq connection string; the password only from PGPASSWORD\n"
+    "                        or ~/.pgpass, never in the string\n"
     "  --no-journal          keep no journal\n"
     "  --keep-runs N         once the run has ended, keep only the journal's N latest runs\n"
     "                        (this one included; default 0: keep every run)\n"
+    "  --lease-seconds N     on a shared journal (a server), how long this process's claim\n"
+    "                        on an entry holds without renewal before another process takes\n"
+    "                        it over (default 120); other processes `join` the run\n"
     "  --resume              finish the journal's last unfinished run: its finished sources\n"
     "                        are not fetched again; its entries, settings and (unless --out\n"
     "                        is given) output folder are used\n"
@@ -60,8 +67,9 @@ const char RUN_USAGE[] =
 
 namespace {
 
-constexpr std::string_view NUMBER_OPTIONS[] = {"--days",     "--max-articles", "--max-pages",
-                                               "--parallel", "--keep-runs",    "--quiet-days"};
+constexpr std::string_view NUMBER_OPTIONS[] = {"--days",         "--max-articles", "--max-pages",
+                                               "--parallel",     "--keep-runs",    "--quiet-days",
+                                               "--lease-seconds"};
 
 }  // namespace
 
@@ -83,16 +91,23 @@ const CommandSpec RUN_COMMAND = {"run",
                                   {"--journal", OptionSpec::Kind::value},
                                   {"--no-journal", OptionSpec::Kind::flag},
                                   {"--keep-runs", OptionSpec::Kind::value},
-                                  {"--resume", OptionSpec::Kind::flag}},
+                                  {"--resume", OptionSpec::Kind::flag},
+                                  {"--lease-seconds", OptionSpec::Kind::value}},
                                  0,
                                  1,
                                  "FILE"};
+
+std::chrono::milliseconds claim_lease(const RunOptions& options) {
+  if (options.lease_seconds > 0) return std::chrono::seconds(options.lease_seconds);
+  return DEFAULT_CLAIM_LEASE;
+}
 
 bool read_run_options(const ParsedCommand& command, RunOptions& options, std::string& error) {
   options.settings = RunSettings{};
   long long* const numbers[] = {&options.settings.days,      &options.settings.max_articles,
                                 &options.settings.max_pages, &options.settings.parallel_sources,
-                                &options.keep_runs,          &options.settings.quiet_days};
+                                &options.keep_runs,          &options.settings.quiet_days,
+                                &options.lease_seconds};
   for (size_t i = 0; i < std::size(NUMBER_OPTIONS); ++i) {
     const std::optional<std::string> text = command.value(NUMBER_OPTIONS[i]);
     if (!text) continue;
@@ -128,6 +143,10 @@ bool read_run_options(const ParsedCommand& command, RunOptions& options, std::st
   options.resume = command.flag("--resume");
   if (options.settings.quiet_days < 0) {
     error = "--quiet-days needs 0 or more days, got " + std::to_string(options.settings.quiet_days);
+    return false;
+  }
+  if (options.lease_seconds < 0) {
+    error = "--lease-seconds needs 0 or more seconds, got " + std::to_string(options.lease_seconds);
     return false;
   }
   if (options.keep_runs < 0) {

@@ -1,10 +1,12 @@
-// The run journal: one SQLite file (WAL mode) that holds every run's entries, settings, settled
-// sources and records as they are made, so that a crash loses nothing a user has seen, a run
-// that did not finish can be resumed, and later runs can be compared with earlier ones (every
-// record is keyed by run, entry, source and ordinal; the schema is versioned in user_version
-// and upgraded in place by later versions).
+// The run journal: every run's entries, settings, settled sources and records as they are made,
+// so that a crash loses nothing a user has seen, a run that did not finish can be resumed, and
+// later runs can be compared with earlier ones (every record is keyed by run, entry, source and
+// ordinal; the schema is versioned and upgraded in place by later versions). It is kept in a
+// store: one local SQLite file (WAL mode), or a PostgreSQL server that several computers share;
+// the journal's SQL is the same for both.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -18,14 +20,11 @@
 #include "engine/run/resume_plan.h"
 #include "engine/run/run_notice.h"
 #include "engine/run/run_settings.h"
-#include "journal/sqlite_db.h"
+#include "journal/journal_address.h"
+#include "journal/journal_database.h"
+#include "journal/journal_version.h"
 
 namespace quorvane {
-
-// The schema this version writes; files of an older version are upgraded when opened.
-inline constexpr int JOURNAL_SCHEMA_VERSION = 4;
-// Marks the file as this program's journal (SQLite's application_id): "QRVJ".
-inline constexpr long long JOURNAL_APPLICATION_ID = 0x5152564A;
 
 enum class JournalRunState {
   active,     // being collected, or the process died during it: it can be resumed
@@ -48,15 +47,16 @@ struct JournalRun {
 
 class Journal {
  public:
-  // Opens the journal, creating the file (and its folder) when missing. Throws JournalError
-  // with a message a user can act on for a file that is not a journal of this program, is
-  // damaged or comes from a newer version; such a file is left exactly as it was.
-  explicit Journal(const std::filesystem::path& file);
+  // Opens the journal, creating the file (and its folder) or the server's tables when missing.
+  // Throws JournalError with a message a user can act on for a store that is not a journal of
+  // this program, is damaged, comes from a newer version or cannot be reached; such a store is
+  // left exactly as it was.
+  explicit Journal(const JournalAddress& address);
   ~Journal();
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
 
-  const std::filesystem::path& file() const { return file_; }
+  const JournalAddress& address() const { return address_; }
 
   // A new active run; returns its id.
   long long begin_run(const std::vector<InputEntry>& entries, const RunSettings& settings,
@@ -79,6 +79,24 @@ class Journal {
   // What the run finished, for resuming it. Records of sources that were not finished are
   // removed first: a resumed run crawls those sources again.
   ResumePlan resume_plan(long long run);
+  // The same for one entry only, as a process that takes the entry over from another needs it:
+  // the plan's `only` names that entry.
+  ResumePlan resume_plan(long long run, std::size_t entry);
+
+  // Several processes on one run (journal_claims.cpp). `owner` names the process. A claim is a
+  // lease on the database's clock: renewed while the process works on the entry, taken over by
+  // another process once it has run out.
+  // The next entry nobody holds (unclaimed, or its lease ran out, and not done), now claimed.
+  std::optional<std::size_t> claim_entry(long long run, const std::string& owner,
+                                         std::chrono::milliseconds lease);
+  // False when the claim is no longer this owner's (it ran out and was taken over).
+  bool renew_claim(long long run, std::size_t entry, const std::string& owner,
+                   std::chrono::milliseconds lease);
+  void finish_claim(long long run, std::size_t entry, const std::string& owner);
+  // The entries that are not done.
+  std::size_t entries_left(long long run);
+  // True for exactly one caller once every entry is done: that process writes the workbook.
+  bool take_run_end(long long run, const std::string& owner);
 
   // Removes the runs that started before `before`, with everything kept of them; returns how
   // many. A run still active (being collected, or waiting to be resumed) is never removed.
@@ -87,19 +105,18 @@ class Journal {
   std::size_t keep_latest_runs(std::size_t keep);
 
   // For the readers of the runs' history (run_history.h).
-  SqliteDatabase& database() { return *db_; }
+  JournalDatabase& database() { return *db_; }
 
  private:
-  void open_checked();
-  void create_schema();
   void prepare_statements();
   void insert_record(long long run, SourceKey key, std::size_t ordinal,
                      const ArticleRecord& record);
   void mark_finished(long long run, SourceKey key);
+  ResumePlan resume_plan_of(long long run, std::size_t entry_wanted);
   std::size_t remove_runs(const std::string& condition, long long value);
 
-  std::filesystem::path file_;
-  std::unique_ptr<SqliteDatabase> db_;
+  JournalAddress address_;
+  std::unique_ptr<JournalDatabase> db_;
   struct Statements;
   std::unique_ptr<Statements> statements_;
 };

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "journal/article_identity.h"
-#include "journal/journal.h"
+#include "journal/journal_version.h"
 
 namespace quorvane {
 
@@ -95,12 +95,26 @@ ALTER TABLE run_entries ADD COLUMN https_assumed TEXT NOT NULL DEFAULT '';
 ALTER TABLE run_sources ADD COLUMN https_assumed INTEGER NOT NULL DEFAULT 0;
 )sql";
 
+// Version 5: several processes on one run. Each entry a process takes is claimed with a lease
+// (micros of the database's clock) that it renews while it works; an entry whose lease ran out is
+// taken over. "IF NOT EXISTS": a file stepped back to an older version keeps the table.
+constexpr const char* STEP_TO_V5 = R"sql(
+CREATE TABLE IF NOT EXISTS entry_claims (
+  run_id INTEGER NOT NULL REFERENCES runs(id),
+  entry_index INTEGER NOT NULL,
+  owner TEXT NOT NULL,
+  lease_until_us INTEGER NOT NULL,
+  done INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (run_id, entry_index)
+);
+)sql";
+
 // Records written before version 3 get their keys, made by the same rules as new ones.
 void fill_history_keys(SqliteDatabase& db) {
-  SqliteStatement read = db.prepare(
+  JournalStatement read = db.prepare(
       "SELECT run_id, entry_index, source_index, ordinal, school_name, source_domain, "
       "article_url, article_title FROM records");
-  SqliteStatement write = db.prepare(
+  JournalStatement write = db.prepare(
       "UPDATE records SET school_key = ?, article_key = ?, title_key = ? WHERE run_id = ? AND "
       "entry_index = ? AND source_index = ? AND ordinal = ?");
   while (read.step()) {
@@ -127,12 +141,13 @@ void apply_steps(SqliteDatabase& db, long long from) {
     fill_history_keys(db);
   }
   if (from < 4) db.execute(STEP_TO_V4);
+  if (from < 5) db.execute(STEP_TO_V5);
 }
 
 }  // namespace
 
 void create_journal_schema(SqliteDatabase& db) {
-  SqliteTransaction transaction(db);
+  JournalTransaction transaction(db);
   db.execute(SCHEMA_V1);
   apply_steps(db, 1);
   db.execute("PRAGMA application_id = " + std::to_string(JOURNAL_APPLICATION_ID));
@@ -142,7 +157,7 @@ void create_journal_schema(SqliteDatabase& db) {
 
 void upgrade_journal_schema(SqliteDatabase& db, long long from) {
   // Each later version adds its step to apply_steps, after the ones before it.
-  SqliteTransaction transaction(db);
+  JournalTransaction transaction(db);
   apply_steps(db, from);
   stamp_version(db);
   transaction.commit();

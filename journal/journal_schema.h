@@ -1,5 +1,5 @@
-// The journal's tables, version by version: the statements that make a new file, and the steps
-// that bring an older file up to the current version.
+// The SQLite journal's tables, version by version: the statements that make a new file, and the
+// steps that bring an older file up to the current version.
 #pragma once
 
 #include <string_view>

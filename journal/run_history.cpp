@@ -10,8 +10,8 @@ namespace quorvane {
 
 namespace {
 
-// The queries below name their index: without statistics SQLite prefers the records' primary key
-// (run first), which reads a whole run to find one article or one school.
+// The queries below name their index for SQLite (index_hint): without statistics it prefers the
+// records' primary key (run first), which reads a whole run to find one article or one school.
 constexpr double MICROS_PER_DAY = 86'400'000'000.0;
 
 LocalDateTime from_micros(long long value) {
@@ -49,11 +49,12 @@ class EarlierArticles {
   std::unordered_map<std::string, long long> by_title_;
 };
 
-EarlierArticles earlier_articles(SqliteDatabase& db, long long run, const std::string& school) {
-  SqliteStatement query = db.prepare(
-      "SELECT article_key, title_key, view_count FROM records INDEXED BY records_by_school "
-      "WHERE school_key = ? AND run_id = ? "
-      "AND title_key != '' ORDER BY entry_index, source_index, ordinal");
+EarlierArticles earlier_articles(JournalDatabase& db, long long run, const std::string& school) {
+  JournalStatement query =
+      db.prepare("SELECT article_key, title_key, view_count FROM records " +
+                 db.index_hint("records_by_school") +
+                 " WHERE school_key = ? AND run_id = ? "
+                 "AND title_key != '' ORDER BY entry_index, source_index, ordinal");
   query.bind(1, school).bind(2, run);
   EarlierArticles articles;
   while (query.step()) articles.add(query.text(0), query.text(1), views_of(query.text(2)));
@@ -77,7 +78,7 @@ struct CurrentArticle {
 }  // namespace
 
 std::optional<EarlierRun> RunHistory::previous_run(long long run, const std::string& school) {
-  SqliteStatement query = journal_.database().prepare(
+  JournalStatement query = journal_.database().prepare(
       "SELECT id, started_at_us FROM runs WHERE id < ?1 AND state IN ('written', 'unwritten') "
       "AND EXISTS (SELECT 1 FROM records WHERE school_key = ?2 AND run_id = runs.id AND "
       "title_key != '') ORDER BY id DESC LIMIT 1");
@@ -99,14 +100,16 @@ RowComparison RunHistory::compare(long long run, const ArticleRecord& record) {
   const std::string school = school_key(record);
   const std::optional<EarlierRun>& previous = cached_previous_run(run, school);
   if (!previous) return {};
-  SqliteDatabase& db = journal_.database();
+  JournalDatabase& db = journal_.database();
   if (!by_article_) {
-    by_article_.emplace(db.prepare(
-        "SELECT view_count FROM records INDEXED BY records_by_article WHERE article_key = ? AND "
-        "run_id = ? LIMIT 1"));
-    by_title_.emplace(db.prepare(
-        "SELECT view_count FROM records INDEXED BY records_by_school WHERE school_key = ? AND "
-        "run_id = ? AND title_key = ? LIMIT 1"));
+    by_article_.emplace(db.prepare("SELECT view_count FROM records " +
+                                   db.index_hint("records_by_article") +
+                                   " WHERE article_key = ? AND "
+                                   "run_id = ? LIMIT 1"));
+    by_title_.emplace(db.prepare("SELECT view_count FROM records " +
+                                 db.index_hint("records_by_school") +
+                                 " WHERE school_key = ? AND "
+                                 "run_id = ? AND title_key = ? LIMIT 1"));
   }
   std::optional<std::string> then;
   by_article_->bind(1, article_key(record.article_url)).bind(2, previous->id);
@@ -125,8 +128,8 @@ RowComparison RunHistory::compare(long long run, const ArticleRecord& record) {
 }
 
 std::vector<ArticleChange> RunHistory::changes(long long run) {
-  SqliteDatabase& db = journal_.database();
-  SqliteStatement started = db.prepare("SELECT started_at_us FROM runs WHERE id = ?");
+  JournalDatabase& db = journal_.database();
+  JournalStatement started = db.prepare("SELECT started_at_us FROM runs WHERE id = ?");
   started.bind(1, run);
   const long long now_us = started.step() ? started.number(0) : 0;
 
@@ -134,7 +137,7 @@ std::vector<ArticleChange> RunHistory::changes(long long run) {
   std::vector<std::string> schools;
   std::map<std::string, std::vector<CurrentArticle>> by_school;
   std::map<std::string, std::unordered_map<std::string, bool>> seen_in_run;
-  SqliteStatement query = db.prepare(
+  JournalStatement query = db.prepare(
       "SELECT school_key, article_key, title_key, article_title, publish_time, article_url, "
       "view_count FROM records WHERE run_id = ? AND title_key != '' "
       "ORDER BY entry_index, source_index, ordinal");
@@ -190,7 +193,7 @@ std::vector<ArticleChange> RunHistory::changes(long long run) {
 
 SchoolHistory RunHistory::school_history(const std::string& school,
                                          std::optional<LocalDateTime> since) {
-  SqliteStatement query = journal_.database().prepare(
+  JournalStatement query = journal_.database().prepare(
       "SELECT records.run_id, runs.started_at_us, article_key, title_key, article_title, "
       "publish_time, article_url, view_count FROM records JOIN runs ON runs.id = records.run_id "
       "WHERE school_key = ?1 AND title_key != '' AND runs.started_at_us >= ?2 "

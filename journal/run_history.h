@@ -61,8 +61,8 @@ class RunHistory {
   Journal& journal_;
   std::map<std::string, std::optional<EarlierRun>> previous_;
   // Prepared once: compare() runs for every row a run makes.
-  std::optional<SqliteStatement> by_article_;
-  std::optional<SqliteStatement> by_title_;
+  std::optional<JournalStatement> by_article_;
+  std::optional<JournalStatement> by_title_;
 };
 
 }  // namespace quorvane

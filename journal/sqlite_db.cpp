@@ -4,6 +4,55 @@
 
 namespace quorvane {
 
+namespace {
+
+class SqliteStatement : public StatementBackend {
+ public:
+  SqliteStatement(SqliteDatabase& db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  ~SqliteStatement() override { sqlite3_finalize(stmt_); }
+  SqliteStatement(const SqliteStatement&) = delete;
+  SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+  void bind(int index, long long value) override {
+    if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) db_.fail("写入");
+  }
+  void bind(int index, std::string_view text) override { bind_text(index, text, SQLITE_TRANSIENT); }
+  void bind_unchanged(int index, std::string_view text) override {
+    bind_text(index, text, SQLITE_STATIC);
+  }
+  bool step() override {
+    const int result = sqlite3_step(stmt_);
+    if (result == SQLITE_ROW) return true;
+    if (result == SQLITE_DONE) return false;
+    const std::string reason = sqlite3_errmsg(db_.handle());
+    sqlite3_reset(stmt_);
+    throw JournalError("访问日志数据库“" + db_.display_name() + "”失败：" + reason);
+  }
+  void reset() override {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+  long long number(int column) const override { return sqlite3_column_int64(stmt_, column); }
+  std::string text(int column) const override {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    if (bytes == nullptr) return {};
+    return std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+  }
+
+ private:
+  void bind_text(int index, std::string_view text, sqlite3_destructor_type lifetime) {
+    if (sqlite3_bind_text64(stmt_, index, text.data(), text.size(), lifetime, SQLITE_UTF8) !=
+        SQLITE_OK) {
+      db_.fail("写入");
+    }
+  }
+
+  SqliteDatabase& db_;
+  sqlite3_stmt* stmt_;
+};
+
+}  // namespace
+
 SqliteDatabase::SqliteDatabase(const std::filesystem::path& file, bool create)
     : path_text_(path_to_utf8(file)) {
   const int flags =
@@ -33,84 +82,22 @@ void SqliteDatabase::execute(std::string_view sql) {
   if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) fail("写入");
 }
 
-SqliteStatement SqliteDatabase::prepare(std::string_view sql) {
+JournalStatement SqliteDatabase::prepare(std::string_view sql) {
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
                          &stmt, nullptr) != SQLITE_OK) {
     fail("读取");
   }
-  return SqliteStatement(*this, stmt);
+  return JournalStatement(std::make_unique<SqliteStatement>(*this, stmt));
 }
 
-long long SqliteDatabase::query_number(std::string_view sql) {
-  SqliteStatement statement = prepare(sql);
-  return statement.step() ? statement.number(0) : 0;
+void SqliteDatabase::rollback() noexcept {
+  // A failed rollback leaves SQLite to roll back when the connection closes.
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-SqliteStatement::~SqliteStatement() {
-  sqlite3_finalize(stmt_);
-}
-
-SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
-    : db_(other.db_), stmt_(other.stmt_) {
-  other.stmt_ = nullptr;
-}
-
-SqliteStatement& SqliteStatement::bind(int index, long long value) {
-  if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) db_->fail("写入");
-  return *this;
-}
-
-SqliteStatement& SqliteStatement::bind(int index, std::string_view text) {
-  if (sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) !=
-      SQLITE_OK) {
-    db_->fail("写入");
-  }
-  return *this;
-}
-
-bool SqliteStatement::step() {
-  const int result = sqlite3_step(stmt_);
-  if (result == SQLITE_ROW) return true;
-  if (result == SQLITE_DONE) return false;
-  const std::string reason = sqlite3_errmsg(db_->handle());
-  sqlite3_reset(stmt_);
-  throw JournalError("访问日志数据库“" + db_->path_text() + "”失败：" + reason);
-}
-
-void SqliteStatement::run() {
-  while (step()) {
-  }
-  reset();
-}
-
-void SqliteStatement::reset() {
-  sqlite3_reset(stmt_);
-  sqlite3_clear_bindings(stmt_);
-}
-
-SqliteStatement& SqliteStatement::bind_unchanged(int index, std::string_view text) {
-  if (sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8) !=
-      SQLITE_OK) {
-    db_->fail("写入");
-  }
-  return *this;
-}
-
-std::string SqliteStatement::text(int column) const {
-  const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-  if (bytes == nullptr) return {};
-  return std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
-}
-
-SqliteTransaction::~SqliteTransaction() {
-  // Rolling back after a failure: the failure that got us here is the one to report.
-  if (!done_) sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-}
-
-void SqliteTransaction::commit() {
-  db_.execute("COMMIT");
-  done_ = true;
+std::string SqliteDatabase::index_hint(std::string_view index) const {
+  return "INDEXED BY " + std::string(index);
 }
 
 }  // namespace quorvane

@@ -1,12 +1,10 @@
 #include "session/export_hint.h"
 
-#include "engine/platform/utf8_path.h"
-
 namespace quorvane {
 
-std::string export_hint(const std::filesystem::path& journal_file, long long run,
-                        std::size_t record_count) {
-  const std::string file = path_to_utf8(journal_file);
+std::string export_hint(const JournalAddress& journal, long long run, std::size_t record_count) {
+  // The command takes the text as typed; the message shows it with any password masked.
+  const std::string file = journal.display();
   const std::string id = std::to_string(run);
   return "本次采集的 " + std::to_string(record_count) + " 条记录已保存在采集日志“" + file +
          "”中（运行编号 " + id +

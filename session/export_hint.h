@@ -2,14 +2,14 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <string>
+
+#include "journal/journal_address.h"
 
 namespace quorvane {
 
 // The sentence that follows a failed write: where the records are and the two ways to export
 // them (the window's offer at its next start, or the command).
-std::string export_hint(const std::filesystem::path& journal_file, long long run,
-                        std::size_t record_count);
+std::string export_hint(const JournalAddress& journal, long long run, std::size_t record_count);
 
 }  // namespace quorvane

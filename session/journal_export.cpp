@@ -1,6 +1,5 @@
 #include "session/journal_export.h"
 
-#include "engine/platform/utf8_path.h"
 #include "export/write_output.h"
 #include "journal/journal.h"
 #include "journal/run_history.h"
@@ -8,13 +7,13 @@
 
 namespace quorvane {
 
-std::string export_journal_run(const std::filesystem::path& journal_file, long long run,
+std::string export_journal_run(const JournalAddress& address, long long run,
                                const std::string& folder_text, long long quiet_days) {
-  Journal journal(journal_file);
+  Journal journal(address);
   const std::optional<JournalRun> found = journal.find_run(run);
   if (!found) {
-    throw JournalError("采集日志“" + path_to_utf8(journal_file) + "”中没有运行 " +
-                       std::to_string(run) + "。");
+    throw JournalError("采集日志“" + address.display() + "”中没有运行 " + std::to_string(run) +
+                       "。");
   }
   OutputExtras extras;
   extras.changes = RunHistory(journal).changes(run);
@@ -29,8 +28,8 @@ std::string export_journal_run(const std::filesystem::path& journal_file, long l
   return path;
 }
 
-void discard_journal_run(const std::filesystem::path& journal_file, long long run) {
-  Journal journal(journal_file);
+void discard_journal_run(const JournalAddress& address, long long run) {
+  Journal journal(address);
   journal.end_run(run, JournalRunState::discarded, "");
 }
 

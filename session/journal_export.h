@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/settings.h"
+#include "journal/journal_address.h"
 
 namespace quorvane {
 
@@ -15,12 +16,12 @@ namespace quorvane {
 // after `quiet_days`. Throws
 // std::runtime_error with a message a user can act on (no such run, a journal that cannot be
 // opened, a file that cannot be written).
-std::string export_journal_run(const std::filesystem::path& journal_file, long long run,
+std::string export_journal_run(const JournalAddress& journal, long long run,
                                const std::string& folder_text,
                                long long quiet_days = DEFAULT_QUIET_DAYS);
 
 // Marks journal run `run` as given up: it is offered neither for resuming nor for export again.
 // Its records stay in the journal.
-void discard_journal_run(const std::filesystem::path& journal_file, long long run);
+void discard_journal_run(const JournalAddress& journal, long long run);
 
 }  // namespace quorvane

@@ -13,6 +13,7 @@
 #include "journal/run_history.h"
 #include "journal/views_over_runs.h"
 #include "session/export_hint.h"
+#include "session/observer_swap.h"
 
 namespace quorvane {
 
@@ -47,7 +48,8 @@ struct JournalledRun {
       journal->end_run(id, state, text);
       if (keep_runs > 0) journal->keep_latest_runs(keep_runs);
     } catch (const std::exception& failure) {
-      std::fprintf(stderr, "quorvane: %s\n", failure.what());
+      // A journal that failed the run fails its mark the same way: the run's end says it.
+      if (text != failure.what()) std::fprintf(stderr, "quorvane: %s\n", failure.what());
     }
   }
 };
@@ -55,7 +57,7 @@ struct JournalledRun {
 // Opens the journal and begins the run in it, or takes up the unfinished run to resume.
 JournalledRun open_journalled_run(const SessionRequest& request, const std::string& folder_text) {
   JournalledRun run;
-  run.journal = std::make_unique<Journal>(request.journal_file);
+  run.journal = std::make_unique<Journal>(request.journal);
   if (!request.resume_run) {
     run.entries = request.entries;
     run.settings = request.settings;
@@ -64,7 +66,7 @@ JournalledRun open_journalled_run(const SessionRequest& request, const std::stri
   }
   const std::optional<JournalRun> earlier = run.journal->find_run(*request.resume_run);
   if (!earlier || earlier->state != JournalRunState::active) {
-    throw JournalError("采集日志“" + path_to_utf8(request.journal_file) + "”中没有未完成的运行 " +
+    throw JournalError("采集日志“" + request.journal.display() + "”中没有未完成的运行 " +
                        std::to_string(*request.resume_run) + "，无法继续采集。");
   }
   run.id = earlier->id;
@@ -78,22 +80,6 @@ JournalledRun open_journalled_run(const SessionRequest& request, const std::stri
   run.plan = run.journal->resume_plan(run.id);
   return run;
 }
-
-// Puts the journal's observer in front of the engine's own for one run.
-class ObserverSwap {
- public:
-  ObserverSwap(CollectionEngine& engine, RunObserver& first)
-      : engine_(engine), previous_(engine.observer()) {
-    engine_.set_observer(first);
-  }
-  ~ObserverSwap() { engine_.set_observer(previous_); }
-  ObserverSwap(const ObserverSwap&) = delete;
-  ObserverSwap& operator=(const ObserverSwap&) = delete;
-
- private:
-  CollectionEngine& engine_;
-  RunObserver& previous_;
-};
 
 }  // namespace
 
@@ -111,7 +97,7 @@ void run_session(CollectionEngine& engine, const SessionRequest& request) {
     }
     const std::string folder_text = request.output_folder();
     check_output_folder(folder_text);
-    if (!request.journal_file.empty()) journalled = open_journalled_run(request, folder_text);
+    if (!request.journal.empty()) journalled = open_journalled_run(request, folder_text);
   } catch (const std::exception& failure) {
     notify_last(observer, RunFailed{failure.what()});
     return;
@@ -161,9 +147,9 @@ void run_session(CollectionEngine& engine, const SessionRequest& request) {
       return;
     }
     journalled->end(JournalRunState::unwritten, failure.what(), request.keep_runs);
-    notify_last(observer, RunFailed{std::string(failure.what()) + "\n" +
-                                    export_hint(request.journal_file, journalled->id,
-                                                result.records.size())});
+    notify_last(observer,
+                RunFailed{std::string(failure.what()) + "\n" +
+                          export_hint(request.journal, journalled->id, result.records.size())});
   }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/core/input_entries.h"
 #include "engine/run/collection_engine.h"
 #include "engine/run/run_settings.h"
+#include "journal/journal_address.h"
 
 namespace quorvane {
 
@@ -24,7 +25,7 @@ struct SessionRequest {
   std::vector<InputEntry> entries;  // when resuming, the journal's entries are used instead
   RunSettings settings;             // likewise
   OutputFolderSource output_folder;
-  std::filesystem::path journal_file;   // empty: the run keeps no journal
+  JournalAddress journal;               // empty: the run keeps no journal
   std::optional<long long> resume_run;  // an unfinished run of the journal to finish
   // How many runs the journal keeps (this one included) once this run has ended; 0 keeps all.
   std::size_t keep_runs = 0;

@@ -123,6 +123,7 @@ void CollectionEngine::run_entries(const std::vector<InputEntry>& entries, Local
       result.end = RunEnd::stopped;
       return;
     }
+    if (!plan.takes(idx)) continue;
     const InputEntry& entry = entries[idx - 1];
     const std::string school = trim_space(entry.school_name);
     const std::string display_name = entry_display_name(school, entry, idx);

@@ -63,6 +63,7 @@ class ParallelRun {
     std::size_t order = 0;
     for (std::size_t idx = 1; idx <= n; ++idx) {
       if (stop_.stop_requested()) break;
+      if (!context_.plan.takes(idx)) continue;
       const InputEntry& entry = entries[idx - 1];
       const std::string school = trim_space(entry.school_name);
       const std::string display_name = entry_display_name(school, entry, idx);

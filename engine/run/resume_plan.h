@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "engine/core/records.h"
@@ -22,6 +23,11 @@ struct EntryProgress {
 struct ResumePlan {
   // By entry index - 1; an entry past the end was not begun.
   std::vector<EntryProgress> entries;
+  // The entries this process takes when several share the run (none: all of them); the others
+  // are another process's, and this run neither settles nor crawls them.
+  std::set<std::size_t> only;
+
+  bool takes(std::size_t index) const { return only.empty() || only.contains(index); }
 
   // The progress of entry `index` (from 1), or nothing when it was not begun.
   const EntryProgress* entry(std::size_t index) const {

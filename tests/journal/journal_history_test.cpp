@@ -11,6 +11,7 @@
 #include "journal/run_history.h"
 #include "journal/views_over_runs.h"
 #include "test_files.h"
+#include "test_stores.h"
 
 namespace quorvane::testing {
 namespace {
@@ -90,34 +91,44 @@ TEST(ArticleKey, AddressesThatNameOneArticleShareAKey) {
   EXPECT_EQ(school_key(article("t", "u", "", "")), "www.a.edu.cn");
 }
 
-class HistoryTest : public ::testing::Test {
+class HistoryTest : public StoreTest {
  protected:
-  ScratchFolder folder;
-  Journal journal{folder / "journal.sqlite3"};
-  RunHistory history{journal};
-};
+  void SetUp() override {
+    StoreTest::SetUp();
+    if (IsSkipped() || HasFailure()) return;
+    journal_.emplace(address());
+    history_.emplace(*journal_);
+  }
+  Journal& journal() { return *journal_; }
+  RunHistory& history() { return *history_; }
 
-TEST_F(HistoryTest, AnArticleWhoseAddressChangedButNotItsSchoolAndTitleIsTheSameArticle) {
-  add_run(journal, day_hour(0),
+ private:
+  std::optional<Journal> journal_;
+  std::optional<RunHistory> history_;
+};
+QUORVANE_BOTH_STORES(HistoryTest);
+
+TEST_P(HistoryTest, AnArticleWhoseAddressChangedButNotItsSchoolAndTitleIsTheSameArticle) {
+  add_run(journal(), day_hour(0),
           {article("校运会开幕", "https://www.a.edu.cn/info/1.htm", "10"),
            article("期中考试安排", "https://www.a.edu.cn/info/2.htm", "5")});
   const long long now =
-      add_run(journal, day_hour(2),
+      add_run(journal(), day_hour(2),
               {article(" 校运会  开幕 ", "https://www.a.edu.cn/news/2024/1001.htm", "30"),  // moved
                article("期中考试安排", "https://www.a.edu.cn/info/2.htm", "5"),
                article("期中考试安排（更正）", "https://www.a.edu.cn/info/3.htm", "1")},
               JournalRunState::active);
 
-  EXPECT_EQ(history.compare(now, article("校运会开幕", "https://www.a.edu.cn/x/9.htm", "30")),
+  EXPECT_EQ(history().compare(now, article("校运会开幕", "https://www.a.edu.cn/x/9.htm", "30")),
             (RowComparison{false, 20}));
-  EXPECT_EQ(
-      history.compare(now, article("期中考试安排（更正）", "https://www.a.edu.cn/info/3.htm", "1")),
-      (RowComparison{true, std::nullopt}));
+  EXPECT_EQ(history().compare(
+                now, article("期中考试安排（更正）", "https://www.a.edu.cn/info/3.htm", "1")),
+            (RowComparison{true, std::nullopt}));
   // The same title at another school is another article.
-  EXPECT_EQ(history.compare(now, article("校运会开幕", "https://b.edu.cn/1.htm", "1", "学校B")),
+  EXPECT_EQ(history().compare(now, article("校运会开幕", "https://b.edu.cn/1.htm", "1", "学校B")),
             RowComparison{});
 
-  const std::vector<ArticleChange> changes = history.changes(now);
+  const std::vector<ArticleChange> changes = history().changes(now);
   ASSERT_EQ(changes.size(), 3u);
   EXPECT_EQ(changes[0].kind, ChangeKind::new_article);
   EXPECT_EQ(changes[0].title, "期中考试安排（更正）");
@@ -129,27 +140,27 @@ TEST_F(HistoryTest, AnArticleWhoseAddressChangedButNotItsSchoolAndTitleIsTheSame
   EXPECT_EQ(changes[2].growth(), 0);
 }
 
-TEST_F(HistoryTest, ThePreviousRunIsTheLatestEarlierRunThatEndedWithArticlesOfTheSchool) {
-  const long long written = add_run(journal, day_hour(0), {article("甲", "https://a/1", "1")});
-  const long long unwritten = add_run(journal, day_hour(1), {article("甲", "https://a/1", "2")},
+TEST_P(HistoryTest, ThePreviousRunIsTheLatestEarlierRunThatEndedWithArticlesOfTheSchool) {
+  const long long written = add_run(journal(), day_hour(0), {article("甲", "https://a/1", "1")});
+  const long long unwritten = add_run(journal(), day_hour(1), {article("甲", "https://a/1", "2")},
                                       JournalRunState::unwritten);
   // None of these counts as having collected the school.
-  add_run(journal, day_hour(2), {article("甲", "https://a/1", "3")}, JournalRunState::failed);
-  add_run(journal, day_hour(3), {article("甲", "https://a/1", "4")}, JournalRunState::discarded);
-  add_run(journal, day_hour(4), {article("甲", "https://a/1", "5")}, JournalRunState::active);
-  add_run(journal, day_hour(5), {placeholder()});
-  add_run(journal, day_hour(6), {article("乙", "https://b/1", "9", "学校B")});
-  const long long now =
-      add_run(journal, day_hour(7), {article("甲", "https://a/1", "10")}, JournalRunState::active);
+  add_run(journal(), day_hour(2), {article("甲", "https://a/1", "3")}, JournalRunState::failed);
+  add_run(journal(), day_hour(3), {article("甲", "https://a/1", "4")}, JournalRunState::discarded);
+  add_run(journal(), day_hour(4), {article("甲", "https://a/1", "5")}, JournalRunState::active);
+  add_run(journal(), day_hour(5), {placeholder()});
+  add_run(journal(), day_hour(6), {article("乙", "https://b/1", "9", "学校B")});
+  const long long now = add_run(journal(), day_hour(7), {article("甲", "https://a/1", "10")},
+                                JournalRunState::active);
 
-  ASSERT_TRUE(history.previous_run(now, "学校A"));
-  EXPECT_EQ(history.previous_run(now, "学校A")->id, unwritten);
-  EXPECT_EQ(history.previous_run(unwritten, "学校A")->id, written);
-  EXPECT_FALSE(history.previous_run(written, "学校A"));
-  EXPECT_EQ(history.compare(now, article("甲", "https://a/1", "10")), (RowComparison{false, 8}));
+  ASSERT_TRUE(history().previous_run(now, "学校A"));
+  EXPECT_EQ(history().previous_run(now, "学校A")->id, unwritten);
+  EXPECT_EQ(history().previous_run(unwritten, "学校A")->id, written);
+  EXPECT_FALSE(history().previous_run(written, "学校A"));
+  EXPECT_EQ(history().compare(now, article("甲", "https://a/1", "10")), (RowComparison{false, 8}));
 }
 
-TEST_F(HistoryTest, GrowthPerDayCountsAnIntervalUnderADayAsOneDay) {
+TEST_P(HistoryTest, GrowthPerDayCountsAnIntervalUnderADayAsOneDay) {
   struct Case {
     int hours_between;
     double days;
@@ -157,8 +168,8 @@ TEST_F(HistoryTest, GrowthPerDayCountsAnIntervalUnderADayAsOneDay) {
   };
   for (const Case& c :
        {Case{48, 2.0, 15.0}, Case{36, 1.5, 20.0}, Case{6, 0.25, 30.0}, Case{0, 0.0, 30.0}}) {
-    ScratchFolder own;
-    Journal j(own / "j.sqlite3");
+    ScratchStore own(GetParam());
+    Journal j(own.address());
     add_run(j, day_hour(0), {article("甲", "https://a/1", "70")});
     const long long now = add_run(j, day_hour(0, c.hours_between),
                                   {article("甲", "https://a/1", "100")}, JournalRunState::active);
@@ -169,49 +180,50 @@ TEST_F(HistoryTest, GrowthPerDayCountsAnIntervalUnderADayAsOneDay) {
   }
 }
 
-TEST_F(HistoryTest, CountsThatAreMissingGiveNoGrowth) {
-  add_run(journal, day_hour(0),
+TEST_P(HistoryTest, CountsThatAreMissingGiveNoGrowth) {
+  add_run(journal(), day_hour(0),
           {article("甲", "https://a/1", ""), article("乙", "https://a/2", "3")});
   const long long now = add_run(
-      journal, day_hour(1), {article("甲", "https://a/1", "5"), article("乙", "https://a/2", "")},
+      journal(), day_hour(1), {article("甲", "https://a/1", "5"), article("乙", "https://a/2", "")},
       JournalRunState::active);
-  EXPECT_EQ(history.compare(now, article("甲", "https://a/1", "5")), (RowComparison{false, {}}));
-  EXPECT_EQ(history.compare(now, article("乙", "https://a/2", "")), (RowComparison{false, {}}));
-  for (const ArticleChange& change : history.changes(now)) {
+  EXPECT_EQ(history().compare(now, article("甲", "https://a/1", "5")), (RowComparison{false, {}}));
+  EXPECT_EQ(history().compare(now, article("乙", "https://a/2", "")), (RowComparison{false, {}}));
+  for (const ArticleChange& change : history().changes(now)) {
     EXPECT_EQ(change.kind, ChangeKind::seen_before);
     EXPECT_FALSE(change.growth());
     EXPECT_FALSE(change.growth_per_day());
   }
 }
 
-TEST_F(HistoryTest, SchoolsNeverCollectedBeforeSaySoAndARunWithNoneAtAllHasOneRow) {
-  const long long first = add_run(journal, day_hour(0), {article("甲", "https://a/1", "1")});
-  EXPECT_THAT(history.changes(first),
+TEST_P(HistoryTest, SchoolsNeverCollectedBeforeSaySoAndARunWithNoneAtAllHasOneRow) {
+  const long long first = add_run(journal(), day_hour(0), {article("甲", "https://a/1", "1")});
+  EXPECT_THAT(history().changes(first),
               ElementsAre(Field(&ArticleChange::kind, ChangeKind::no_earlier_run)));
   // A run of two schools, one collected before: that one is compared, the other says so.
-  const long long now = journal.begin_run({{"学校A", {}}, {"学校B", {}}}, {}, "", day_hour(1));
-  journal.add_record(now, {1, 1}, 0, article("甲", "https://a/1", "4"), true);
-  journal.add_record(now, {2, 1}, 0, article("乙", "https://b/1", "4", "学校B"), true);
-  journal.add_record(now, {2, 1}, 1, placeholder("学校C"), true);
-  const std::vector<ArticleChange> changes = history.changes(now);
+  const long long now = journal().begin_run({{"学校A", {}}, {"学校B", {}}}, {}, "", day_hour(1));
+  journal().add_record(now, {1, 1}, 0, article("甲", "https://a/1", "4"), true);
+  journal().add_record(now, {2, 1}, 0, article("乙", "https://b/1", "4", "学校B"), true);
+  journal().add_record(now, {2, 1}, 1, placeholder("学校C"), true);
+  const std::vector<ArticleChange> changes = history().changes(now);
   ASSERT_EQ(changes.size(), 2u);
   EXPECT_EQ(changes[0].kind, ChangeKind::seen_before);
   EXPECT_EQ(changes[0].growth(), 3);
   EXPECT_EQ(changes[1].kind, ChangeKind::first_collection);
   EXPECT_EQ(changes[1].school, "学校B");
   // Nothing to compare a placeholder with.
-  EXPECT_EQ(history.compare(now, placeholder()), RowComparison{});
+  EXPECT_EQ(history().compare(now, placeholder()), RowComparison{});
 }
 
-TEST_F(HistoryTest, ASchoolsHistoryHoldsEachArticleOnceWithItsCountPerRun) {
-  const long long first = add_run(
-      journal, day_hour(0), {article("甲", "https://a/1", "1"), article("乙", "https://a/2", "")});
+TEST_P(HistoryTest, ASchoolsHistoryHoldsEachArticleOnceWithItsCountPerRun) {
+  const long long first =
+      add_run(journal(), day_hour(0),
+              {article("甲", "https://a/1", "1"), article("乙", "https://a/2", "")});
   const long long second =
-      add_run(journal, day_hour(3),
+      add_run(journal(), day_hour(3),
               {article("甲", "https://a/moved/1", "4"), article("丙", "https://a/3", "2")});
-  add_run(journal, day_hour(3), {article("丁", "https://b/1", "2", "学校B")});
+  add_run(journal(), day_hour(3), {article("丁", "https://b/1", "2", "学校B")});
 
-  const SchoolHistory all = history.school_history("学校A", std::nullopt);
+  const SchoolHistory all = history().school_history("学校A", std::nullopt);
   ASSERT_EQ(all.runs.size(), 2u);
   EXPECT_EQ(all.runs[0].id, first);
   EXPECT_EQ(all.runs[1].id, second);
@@ -224,32 +236,33 @@ TEST_F(HistoryTest, ASchoolsHistoryHoldsEachArticleOnceWithItsCountPerRun) {
             (std::map<long long, std::optional<long long>>{{first, std::nullopt}}));
   EXPECT_EQ(all.articles[2].title, "丙");
 
-  const SchoolHistory recent = history.school_history("学校A", day_hour(1));
+  const SchoolHistory recent = history().school_history("学校A", day_hour(1));
   ASSERT_EQ(recent.runs.size(), 1u);
   EXPECT_EQ(recent.articles.size(), 2u);
-  EXPECT_THAT(history.school_history("学校Z", std::nullopt).articles, IsEmpty());
+  EXPECT_THAT(history().school_history("学校Z", std::nullopt).articles, IsEmpty());
 }
 
 // The workbook's line chart: a school's total views per run, over the runs up to the one asked.
-TEST_F(HistoryTest, ViewsOverRunsSumEachRunsCountsUpToTheRunAsked) {
+TEST_P(HistoryTest, ViewsOverRunsSumEachRunsCountsUpToTheRunAsked) {
   const long long first =
-      add_run(journal, day_hour(0),
+      add_run(journal(), day_hour(0),
               {article("甲", "https://a/1", "10"), article("乙", "https://a/2", "5")});
-  add_run(journal, day_hour(1), {article("丁", "https://b/1", "100", "学校B")});
-  const long long third = add_run(
-      journal, day_hour(3), {article("甲", "https://a/1", "30"), article("丙", "https://a/3", "")});
-  add_run(journal, day_hour(5), {article("甲", "https://a/1", "50")});
+  add_run(journal(), day_hour(1), {article("丁", "https://b/1", "100", "学校B")});
+  const long long third =
+      add_run(journal(), day_hour(3),
+              {article("甲", "https://a/1", "30"), article("丙", "https://a/3", "")});
+  add_run(journal(), day_hour(5), {article("甲", "https://a/1", "50")});
 
-  const ViewsOverRuns chart = views_over_runs(journal, third);
+  const ViewsOverRuns chart = views_over_runs(journal(), third);
   EXPECT_EQ(chart.run_times, (std::vector<std::string>{journal_time_text(day_hour(0)),
                                                        journal_time_text(day_hour(3))}));
   ASSERT_EQ(chart.schools.size(), 1u);  // 学校B is not in the run asked about
   EXPECT_EQ(chart.schools[0], (SchoolViewsOverRuns{"学校A", {std::optional<long long>(15), 30}}));
   // A school seen in one run only has nothing to draw.
-  EXPECT_TRUE(views_over_runs(journal, first).empty());
+  EXPECT_TRUE(views_over_runs(journal(), first).empty());
 }
 
-TEST_F(HistoryTest, ViewsOverRunsKeepTheSchoolsThatGrewMost) {
+TEST_P(HistoryTest, ViewsOverRunsKeepTheSchoolsThatGrewMost) {
   // Twelve schools whose counts grew by 1 .. 12 between two runs: the line chart names ten, the
   // one that grew most first.
   std::vector<ArticleRecord> before, after;
@@ -259,10 +272,10 @@ TEST_F(HistoryTest, ViewsOverRunsKeepTheSchoolsThatGrewMost) {
     before.push_back(article("新闻", address, "100", school));
     after.push_back(article("新闻", address, std::to_string(100 + i), school));
   }
-  add_run(journal, day_hour(0), before);
-  const long long last = add_run(journal, day_hour(2), after);
+  add_run(journal(), day_hour(0), before);
+  const long long last = add_run(journal(), day_hour(2), after);
 
-  const ViewsOverRuns chart = views_over_runs(journal, last);
+  const ViewsOverRuns chart = views_over_runs(journal(), last);
   std::vector<std::string> named;
   for (const SchoolViewsOverRuns& line : chart.schools) named.push_back(line.school);
   EXPECT_EQ(named,
@@ -271,26 +284,27 @@ TEST_F(HistoryTest, ViewsOverRunsKeepTheSchoolsThatGrewMost) {
   EXPECT_EQ(chart.schools.front().totals, (std::vector<std::optional<long long>>{100, 112}));
 }
 
-TEST_F(HistoryTest, PruningRemovesOldRunsWithTheirRecordsButNeverAnActiveRun) {
-  const long long old_written = add_run(journal, day_hour(0), {article("甲", "https://a/1", "1")});
+TEST_P(HistoryTest, PruningRemovesOldRunsWithTheirRecordsButNeverAnActiveRun) {
+  const long long old_written =
+      add_run(journal(), day_hour(0), {article("甲", "https://a/1", "1")});
   const long long old_active =
-      add_run(journal, day_hour(1), {article("甲", "https://a/1", "2")}, JournalRunState::active);
-  const long long recent = add_run(journal, day_hour(5), {article("甲", "https://a/1", "3")});
+      add_run(journal(), day_hour(1), {article("甲", "https://a/1", "2")}, JournalRunState::active);
+  const long long recent = add_run(journal(), day_hour(5), {article("甲", "https://a/1", "3")});
 
-  EXPECT_EQ(journal.prune_runs_before(day_hour(2)), 1u);
-  EXPECT_FALSE(journal.find_run(old_written));
-  EXPECT_THAT(journal.records(old_written), IsEmpty());
-  EXPECT_TRUE(journal.find_run(old_active));
-  EXPECT_EQ(journal.records(recent).size(), 1u);
-  EXPECT_EQ(journal.prune_runs_before(day_hour(2)), 0u);
+  EXPECT_EQ(journal().prune_runs_before(day_hour(2)), 1u);
+  EXPECT_FALSE(journal().find_run(old_written));
+  EXPECT_THAT(journal().records(old_written), IsEmpty());
+  EXPECT_TRUE(journal().find_run(old_active));
+  EXPECT_EQ(journal().records(recent).size(), 1u);
+  EXPECT_EQ(journal().prune_runs_before(day_hour(2)), 0u);
 
-  const long long newest = add_run(journal, day_hour(6), {article("甲", "https://a/1", "4")});
-  EXPECT_EQ(journal.keep_latest_runs(1), 1u);  // `recent` goes; the active run stays
-  EXPECT_FALSE(journal.find_run(recent));
-  EXPECT_TRUE(journal.find_run(old_active));
-  EXPECT_TRUE(journal.find_run(newest));
+  const long long newest = add_run(journal(), day_hour(6), {article("甲", "https://a/1", "4")});
+  EXPECT_EQ(journal().keep_latest_runs(1), 1u);  // `recent` goes; the active run stays
+  EXPECT_FALSE(journal().find_run(recent));
+  EXPECT_TRUE(journal().find_run(old_active));
+  EXPECT_TRUE(journal().find_run(newest));
   // The history no longer sees what was removed.
-  EXPECT_EQ(history.school_history("学校A", std::nullopt).runs.size(), 2u);
+  EXPECT_EQ(history().school_history("学校A", std::nullopt).runs.size(), 2u);
 }
 
 // A journal as the first version wrote it: its runs and records stay, its records get their keys,

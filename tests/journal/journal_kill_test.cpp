@@ -14,6 +14,7 @@ TEST(JournalAfterKill, LinuxOnly) {
 #include <csignal>
 
 #include "journal/journal.h"
+#include "journal/sqlite_db.h"
 #include "test_files.h"
 
 namespace quorvane::testing {

@@ -12,6 +12,7 @@
 #include "journal/journal_location.h"
 #include "journal/journal_schema.h"
 #include "test_files.h"
+#include "test_stores.h"
 
 namespace quorvane::testing {
 namespace {
@@ -41,8 +42,11 @@ class JournalTest : public ::testing::Test {
   fs::path file = folder / "sub" / "journal.sqlite3";
 };
 
-TEST_F(JournalTest, ARunComesBackAsItWasWrittenInTheOrderOfAnUninterruptedRun) {
-  Journal journal(file);
+class JournalStoreTest : public StoreTest {};
+QUORVANE_BOTH_STORES(JournalStoreTest);
+
+TEST_P(JournalStoreTest, ARunComesBackAsItWasWrittenInTheOrderOfAnUninterruptedRun) {
+  Journal journal(address());
   const RunSettings settings{7, 40, 3, true};
   const LocalDateTime start(std::chrono::microseconds(1'700'000'000'123'456LL));
   const long long run = journal.begin_run(ENTRIES, settings, "/out", start);
@@ -74,8 +78,8 @@ TEST_F(JournalTest, ARunComesBackAsItWasWrittenInTheOrderOfAnUninterruptedRun) {
   EXPECT_EQ(journal.find_run(run)->end_text, "/out/a.xlsx");
 }
 
-TEST_F(JournalTest, TheLastRunWithoutAFileIsOfferedActiveOrUnwrittenButNotGivenUp) {
-  Journal journal(file);
+TEST_P(JournalStoreTest, TheLastRunWithoutAFileIsOfferedActiveOrUnwrittenButNotGivenUp) {
+  Journal journal(address());
   const long long first = journal.begin_run(ENTRIES, {}, "", {});
   const long long second = journal.begin_run(ENTRIES, {}, "", {});
   journal.end_run(second, JournalRunState::unwritten, "磁盘已满");
@@ -88,8 +92,8 @@ TEST_F(JournalTest, TheLastRunWithoutAFileIsOfferedActiveOrUnwrittenButNotGivenU
 
 // Sources finished before the end keep their records; a source cut short loses its partial
 // rows (it is crawled again); entries not begun are not in the plan.
-TEST_F(JournalTest, AResumePlanHoldsTheFinishedSourcesOnly) {
-  Journal journal(file);
+TEST_P(JournalStoreTest, AResumePlanHoldsTheFinishedSourcesOnly) {
+  Journal journal(address());
   const std::vector<InputEntry> entries = {ENTRIES[0], ENTRIES[1], {"学校D", {}}};
   const long long run = journal.begin_run(entries, {}, "", {});
   journal.settle_entry(run, 1, {SOURCE_A, SOURCE_B});
@@ -149,17 +153,20 @@ TEST_F(JournalTest, TheFileIsWalModeStampedAsOursWithTheRecordColumnsOfTheRecord
 
 // A resumed run keeps the script-count choice of the run it finishes; a journal of version 1
 // (before the choice was kept) is upgraded in place and keeps its runs and records.
-TEST_F(JournalTest, TheScriptCountChoiceIsKeptAndAVersionOneJournalIsUpgraded) {
+TEST_P(JournalStoreTest, TheScriptCountChoiceIsKeptAndAVersionOneJournalIsUpgraded) {
   RunSettings off;
   off.script_counts = false;
   long long older = 0;
   {
-    Journal journal(file);
+    Journal journal(address());
     EXPECT_FALSE(journal.find_run(journal.begin_run(ENTRIES, off, "", {}))->settings.script_counts);
     older = journal.begin_run(ENTRIES, {}, "/out", {});
     journal.settle_entry(older, 2, {});
     journal.add_record(older, {2, 0}, 0, record("c"), true);
   }
+  // Older versions of the journal exist only as files.
+  if (GetParam() != StoreKind::sqlite) return;
+  const fs::path file = address().file();
   // Back to version 1 as that version wrote it: no script_counts column, no history keys.
   make_sqlite(
       file,
@@ -171,7 +178,7 @@ TEST_F(JournalTest, TheScriptCountChoiceIsKeptAndAVersionOneJournalIsUpgraded) {
       "ALTER TABLE run_entries DROP COLUMN https_assumed;"
       "ALTER TABLE run_sources DROP COLUMN https_assumed; PRAGMA user_version = 1");
   {
-    Journal journal(file);
+    Journal journal(address());
     const std::optional<JournalRun> found = journal.find_run(older);
     ASSERT_TRUE(found);
     EXPECT_TRUE(found->settings.script_counts);
@@ -190,7 +197,7 @@ TEST_F(JournalTest, TheScriptCountChoiceIsKeptAndAVersionOneJournalIsUpgraded) {
 
 // A resumed run keeps the robots.txt choice and the addresses typed without a scheme, of its
 // entries and of the sources they settled into; a journal of version 3 obeys robots.txt.
-TEST_F(JournalTest, TheRobotsChoiceAndAssumedSchemesAreKept) {
+TEST_P(JournalStoreTest, TheRobotsChoiceAndAssumedSchemesAreKept) {
   RunSettings ignoring;
   ignoring.obey_robots = false;
   const std::vector<InputEntry> typed = {
@@ -199,7 +206,7 @@ TEST_F(JournalTest, TheRobotsChoiceAndAssumedSchemesAreKept) {
   const SourceDefinition written{"官网", "学校A", "http://b.edu.cn/", {"b.edu.cn"}, false};
   long long run = 0;
   {
-    Journal journal(file);
+    Journal journal(address());
     run = journal.begin_run(typed, ignoring, "", {});
     journal.settle_entry(run, 1, {assumed, written});
     const std::optional<JournalRun> found = journal.find_run(run);
@@ -210,11 +217,14 @@ TEST_F(JournalTest, TheRobotsChoiceAndAssumedSchemesAreKept) {
               (std::vector<SourceDefinition>{assumed, written}));
     EXPECT_TRUE(journal.find_run(journal.begin_run(typed, {}, "", {}))->settings.obey_robots);
   }
+  // Older versions of the journal exist only as files.
+  if (GetParam() != StoreKind::sqlite) return;
+  const fs::path file = address().file();
   make_sqlite(file,
               "ALTER TABLE runs DROP COLUMN obey_robots;"
               "ALTER TABLE run_entries DROP COLUMN https_assumed;"
               "ALTER TABLE run_sources DROP COLUMN https_assumed; PRAGMA user_version = 3");
-  Journal journal(file);
+  Journal journal(address());
   EXPECT_TRUE(journal.find_run(run)->settings.obey_robots);
   EXPECT_EQ(journal.find_run(run)->entries[0].https_assumed, std::vector<std::string>{});
 }
