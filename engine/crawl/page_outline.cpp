@@ -278,6 +278,21 @@ bool is_more_text(std::string_view text) {
   return std::find(SIGNS.begin(), SIGNS.end(), compact) != SIGNS.end();
 }
 
+namespace {
+
+// The date beside an entry's title: read from the title link outwards, so that an entry that
+// spreads over a box with other, unlinked lines takes the date nearest its title. A date that
+// only the title's own words hold counts when nothing nearer shows one.
+EntryDateReading nearest_entry_date(const GumboNode* link, const GumboNode* entry) {
+  for (const GumboNode* node = link; node != nullptr && node != entry; node = node->parent) {
+    EntryDateReading reading = read_entry_date(PageNode(node));
+    if ((!reading.date.empty() && !reading.in_title) || reading.month_day) return reading;
+  }
+  return read_entry_date(PageNode(entry));
+}
+
+}  // namespace
+
 PageOutline outline_page(const PageTree& page, const OutlineContext& context) {
   Walker walker(page, context);
   PageOutline out;
@@ -336,7 +351,7 @@ PageOutline outline_page(const PageTree& page, const OutlineContext& context) {
     out.links[i].block = block->second;
     out.entries.push_back(item);
     entry_elements.push_back(entry);
-    readings.push_back(read_entry_date(PageNode(entry)));
+    readings.push_back(nearest_entry_date(raw.node, entry));
   }
 
   // The year of a month and day shown alone: the page's newest full date, else the site's.

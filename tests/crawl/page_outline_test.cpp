@@ -85,6 +85,19 @@ TEST(PageOutline, AMonthAndDayTakeTheYearOfThePagesNewestDate) {
                                          "寒假值班安排表公示|2020-12-30|" + INFERRED));
 }
 
+TEST(PageOutline, AnEntryTakesTheDateNearestItsTitle) {
+  // A department's box: lines without page links (their dates are theirs), then one linked
+  // entry with its own month and day inside the link.
+  const PageOutline o = outline(
+      "<div class=col><div class=nbox><div class=title>教学动态</div><ul>"
+      "<li><a href=\"javascript:;\">政校企三方携手 共筑技能人才发展之路<span>07-09</span></a></li>"
+      "<li><a href=\"javascript:;\">专家应邀来我院开展讲座<span>05-10</span></a></li></ul></div>"
+      "<div class=nbox><div class=title>学籍管理</div><ul><li><a href=/xj/21919.html>"
+      "<span>2020年秋季学期转专业</span><span>12-31</span></a></li></ul></div></div>",
+      SITE, "2021-01-05");
+  EXPECT_THAT(entries_of(o), ElementsAre("2020年秋季学期转专业 12-31|2020-12-31|" + INFERRED));
+}
+
 TEST(PageOutline, AMonthAndDayTakeTheYearOfTheirAddressWhenItHoldsTheSameDay) {
   // A department's page lists old entries by month and day; the system wrote the day into each
   // address, year and all. Where the address holds another day it says nothing of this one.
