@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench_cluster.h"
 #include "engine/core/local_clock.h"
 #include "engine/core/record_columns.h"
 #include "engine/run/collection_engine.h"
@@ -23,6 +24,7 @@
 namespace {
 
 using namespace quorvane;
+using quorvane::bench::BenchCluster;
 using quorvane::testing::day_before_today;
 using quorvane::testing::Link;
 using quorvane::testing::site_chrome;
@@ -138,30 +140,6 @@ BENCHMARK(BM_RunOf100000RecordsWithAndWithoutTheJournal)
     ->Arg(1)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
-
-// A throwaway PostgreSQL cluster for the server's case (scripts/test-postgres), started on first
-// use and removed at exit; its connection string, empty when the server programs are missing.
-class BenchCluster {
- public:
-  BenchCluster()
-      : state_(std::filesystem::temp_directory_path() /
-               ("quorvane-bench-pg-" + std::to_string(getpid()))) {
-    if (std::system(("'" + script() + "' start '" + state_.string() + "'").c_str()) != 0) return;
-    std::ifstream in(state_);
-    std::getline(in, connection_);
-  }
-  ~BenchCluster() {
-    if (std::system(("'" + script() + "' stop '" + state_.string() + "'").c_str()) != 0) {
-      std::fprintf(stderr, "bench_journal: the cluster's stop failed\n");
-    }
-  }
-  const std::string& connection() const { return connection_; }
-
- private:
-  static std::string script() { return QUORVANE_TEST_DATA "/../../scripts/test-postgres"; }
-  std::filesystem::path state_;
-  std::string connection_;
-};
 
 // The journal's writes alone, as a run makes them: 100,000 records in finished sources of 80,
 // one transaction per source. Argument 0: the SQLite file; 1: a PostgreSQL server on the loopback.
