@@ -9,7 +9,6 @@
 #include "cli/run_options.h"
 #include "cli/shared_run_command.h"
 #include "engine/core/input_entries.h"
-#include "engine/core/local_clock.h"
 #include "engine/fetch/simple_http.h"
 #include "engine/platform/stop_signals.h"
 #include "engine/platform/terminal.h"
@@ -18,6 +17,7 @@
 #include "journal/journal.h"
 #include "journal/journal_location.h"
 #include "session/run_session.h"
+#include "session/shared_run.h"
 
 namespace quorvane::cli {
 
@@ -68,8 +68,7 @@ int run_on_server(SessionRequest& request, RunOptions& options) {
       return usage_error(RUN_COMMAND, "the input holds no school (one name or address per line)");
     }
     try {
-      Journal journal(request.journal);
-      run = journal.begin_run(request.entries, request.settings, options.out_dir, local_now());
+      run = begin_shared_run(request.journal, request.entries, request.settings, options.out_dir);
       std::fprintf(stderr, "quorvane-cli: 批次 %lld 已在 %s 中开始，其他计算机可用 join 加入\n",
                    *run, request.journal.display().c_str());
     } catch (const std::exception& failure) {
