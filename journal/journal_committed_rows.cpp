@@ -1,7 +1,7 @@
 // The rows a shared run has committed so far, as a window taking part reads them: the finished
 // sources only, for a source still being crawled may be crawled again by another process.
-#include "engine/core/record_columns.h"
 #include "journal/journal.h"
+#include "journal/record_rows.h"
 
 namespace quorvane {
 
@@ -20,19 +20,15 @@ std::vector<SourceKey> Journal::finished_sources(long long run) {
 
 std::vector<ArticleRecord> Journal::source_records(long long run, SourceKey source) {
   JournalStatement query = database().prepare(
-      "SELECT school_name, source_type, source_name, source_url, source_domain, is_main_domain, "
-      "trust_level, article_title, publish_time, article_url, view_count, status, note, "
-      "view_text_raw FROM records WHERE run_id = ? AND entry_index = ? AND source_index = ? "
-      "ORDER BY ordinal");
+      std::string("SELECT ")
+          .append(record_column_list())
+          .append(" FROM records WHERE run_id = ? AND entry_index = ? AND source_index = ? "
+                  "ORDER BY ordinal"));
   query.bind(1, run)
       .bind(2, static_cast<long long>(source.entry))
       .bind(3, static_cast<long long>(source.source));
   std::vector<ArticleRecord> out;
-  while (query.step()) {
-    ArticleRecord& record = out.emplace_back();
-    int column = 0;
-    for (const RecordColumn& field : RECORD_COLUMNS) record.*field.member = query.text(column++);
-  }
+  while (query.step()) out.push_back(record_in_row(query));
   return out;
 }
 
