@@ -1,15 +1,16 @@
 // `quorvane-cli run [FILE|-]`: a whole collection run without a window.
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <stop_token>
 
 #include "cli/commands.h"
 #include "cli/input_text.h"
 #include "cli/run_console.h"
+#include "cli/run_http.h"
 #include "cli/run_options.h"
 #include "cli/shared_run_command.h"
 #include "engine/core/input_entries.h"
-#include "engine/core/local_clock.h"
 #include "engine/fetch/simple_http.h"
 #include "engine/platform/stop_signals.h"
 #include "engine/platform/terminal.h"
@@ -18,6 +19,7 @@
 #include "journal/journal.h"
 #include "journal/journal_location.h"
 #include "session/run_session.h"
+#include "session/shared_run.h"
 
 namespace quorvane::cli {
 
@@ -49,6 +51,20 @@ bool find_run_to_resume(const JournalAddress& address, RunOptions& options, long
   }
 }
 
+// The schools of the input into the request; the exit status when there are none to take.
+std::optional<int> read_entries(const RunOptions& options, SessionRequest& request) {
+  std::string text, error;
+  if (!read_input(options.input, text, error)) {
+    std::fprintf(stderr, "quorvane-cli: %s\n", error.c_str());
+    return 1;
+  }
+  request.entries = parse_input_entries(text);
+  if (request.entries.empty()) {
+    return usage_error(RUN_COMMAND, "the input holds no school (one name or address per line)");
+  }
+  return std::nullopt;
+}
+
 // Begins the run in the shared journal (or, with --resume, takes its newest unfinished run) and
 // takes part in it; other processes may `join` it.
 int run_on_server(SessionRequest& request, RunOptions& options) {
@@ -58,18 +74,9 @@ int run_on_server(SessionRequest& request, RunOptions& options) {
     if (!find_run_to_resume(request.journal, options, unfinished)) return 1;
     run = unfinished;
   } else {
-    std::string text, error;
-    if (!read_input(options.input, text, error)) {
-      std::fprintf(stderr, "quorvane-cli: %s\n", error.c_str());
-      return 1;
-    }
-    request.entries = parse_input_entries(text);
-    if (request.entries.empty()) {
-      return usage_error(RUN_COMMAND, "the input holds no school (one name or address per line)");
-    }
+    if (const std::optional<int> failed = read_entries(options, request)) return *failed;
     try {
-      Journal journal(request.journal);
-      run = journal.begin_run(request.entries, request.settings, options.out_dir, local_now());
+      run = begin_shared_run(request.journal, request.entries, request.settings, options.out_dir);
       std::fprintf(stderr, "quorvane-cli: 批次 %lld 已在 %s 中开始，其他计算机可用 join 加入\n",
                    *run, request.journal.display().c_str());
     } catch (const std::exception& failure) {
@@ -115,15 +122,7 @@ int cmd_run(const Args& args) {
     if (!find_run_to_resume(request.journal, options, run)) return 1;
     request.resume_run = run;
   } else {
-    std::string text;
-    if (!read_input(options.input, text, error)) {
-      std::fprintf(stderr, "quorvane-cli: %s\n", error.c_str());
-      return 1;
-    }
-    request.entries = parse_input_entries(text);
-    if (request.entries.empty()) {
-      return usage_error(RUN_COMMAND, "the input holds no school (one name or address per line)");
-    }
+    if (const std::optional<int> failed = read_entries(options, request)) return *failed;
   }
   request.output_folder = [&options] { return options.out_dir; };
 
@@ -137,23 +136,13 @@ int cmd_run(const Args& args) {
     stop.request_stop();
   });
 
-  HttpOptions http_options;
-  http_options.resolve = options.resolve;
-  http_options.ca_file = options.ca_file;
-  // One cache of issuer certificates for every client of the run.
-  http_options.issuers = std::make_shared<IssuerCache>();
-  std::unique_ptr<SimpleHttp> http;
-  try {
-    http = std::make_unique<SimpleHttp>(http_options);
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "quorvane-cli: cannot set up the HTTP client: %s\n", failure.what());
-    return 1;
-  }
+  // Each source of a parallel run gets a client of its own, set up like the first.
+  const std::unique_ptr<RunHttp> http = RunHttp::open(options);
+  if (!http) return 1;
 
   ConsoleObserver console(options.rows, stderr_is_terminal());
-  CollectionEngine engine(*http, console, options.search_base);
-  // Each source of a parallel run gets a client of its own, set up like the first.
-  engine.set_fetcher_factory([http_options] { return std::make_unique<SimpleHttp>(http_options); });
+  CollectionEngine engine(http->first(), console, options.search_base);
+  engine.set_fetcher_factory(http->factory());
   engine.set_stop_token(stop.get_token());
   run_session(engine, request);
   console.clear_progress();

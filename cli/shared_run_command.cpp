@@ -5,6 +5,7 @@
 #include <stop_token>
 
 #include "cli/run_console.h"
+#include "cli/run_http.h"
 #include "engine/fetch/simple_http.h"
 #include "engine/platform/stop_signals.h"
 #include "engine/platform/terminal.h"
@@ -45,19 +46,11 @@ int take_part_in_run(const RunOptions& options, std::optional<long long> run,
   });
   request.stop = stop.get_token();
 
-  HttpOptions http_options;
-  http_options.resolve = options.resolve;
-  http_options.ca_file = options.ca_file;
-  std::unique_ptr<SimpleHttp> http;
-  try {
-    http = std::make_unique<SimpleHttp>(http_options);
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "quorvane-cli: cannot set up the HTTP client: %s\n", failure.what());
-    return 1;
-  }
+  const std::unique_ptr<RunHttp> http = RunHttp::open(options);
+  if (!http) return 1;
   ConsoleObserver console(options.rows, stderr_is_terminal());
-  CollectionEngine engine(*http, console, options.search_base);
-  engine.set_fetcher_factory([http_options] { return std::make_unique<SimpleHttp>(http_options); });
+  CollectionEngine engine(http->first(), console, options.search_base);
+  engine.set_fetcher_factory(http->factory());
   const SharedRunOutcome outcome = take_part(engine, request);
   console.clear_progress();
   switch (outcome.end) {

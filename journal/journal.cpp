@@ -6,6 +6,7 @@
 #include "engine/core/record_columns.h"
 #include "journal/article_identity.h"
 #include "journal/journal_stores.h"
+#include "journal/record_rows.h"
 
 namespace quorvane {
 
@@ -254,17 +255,14 @@ std::optional<JournalRun> Journal::last_unfinished_run() {
 }
 
 std::vector<ArticleRecord> Journal::records(long long run) {
-  JournalStatement query = db_->prepare(
-      "SELECT school_name, source_type, source_name, source_url, source_domain, is_main_domain, "
-      "trust_level, article_title, publish_time, article_url, view_count, status, note, "
-      "view_text_raw FROM records WHERE run_id = ? ORDER BY entry_index, source_index, ordinal");
+  JournalStatement query =
+      db_->prepare(std::string("SELECT ")
+                       .append(record_column_list())
+                       .append(" FROM records WHERE run_id = ? ORDER BY entry_index, source_index, "
+                               "ordinal"));
   query.bind(1, run);
   std::vector<ArticleRecord> out;
-  while (query.step()) {
-    ArticleRecord& record = out.emplace_back();
-    int column = 0;
-    for (const RecordColumn& field : RECORD_COLUMNS) record.*field.member = query.text(column++);
-  }
+  while (query.step()) out.push_back(record_in_row(query));
   return out;
 }
 
@@ -318,11 +316,11 @@ ResumePlan Journal::resume_plan_of(long long run, std::size_t entry_wanted) {
     }
     if (sources.number(6) != 0) entry.finished[number];
   }
-  JournalStatement records = db_->prepare(
-      "SELECT entry_index, source_index, school_name, source_type, source_name, source_url, "
-      "source_domain, is_main_domain, trust_level, article_title, publish_time, article_url, "
-      "view_count, status, note, view_text_raw FROM records WHERE run_id = ?1 AND (?2 = 0 OR "
-      "entry_index = ?2) ORDER BY entry_index, source_index, ordinal");
+  JournalStatement records =
+      db_->prepare(std::string("SELECT entry_index, source_index, ")
+                       .append(record_column_list())
+                       .append(" FROM records WHERE run_id = ?1 AND (?2 = 0 OR entry_index = ?2) "
+                               "ORDER BY entry_index, source_index, ordinal"));
   records.bind(1, run).bind(2, wanted);
   while (records.step()) {
     const auto index = static_cast<std::size_t>(records.number(0));
@@ -330,9 +328,7 @@ ResumePlan Journal::resume_plan_of(long long run, std::size_t entry_wanted) {
     auto& finished = plan.entries[index - 1].finished;
     const auto source = finished.find(static_cast<std::size_t>(records.number(1)));
     if (source == finished.end()) continue;
-    ArticleRecord& record = source->second.emplace_back();
-    int column = 2;
-    for (const RecordColumn& field : RECORD_COLUMNS) record.*field.member = records.text(column++);
+    source->second.push_back(record_in_row(records, 2));
   }
   return plan;
 }

@@ -83,6 +83,13 @@ class Journal {
   // the plan's `only` names that entry.
   ResumePlan resume_plan(long long run, std::size_t entry);
 
+  // What other processes committed to a shared run, for a window that follows the whole run
+  // (journal_committed_rows.cpp). Read only: nothing is removed, unlike resume_plan.
+  // The sources whose rows are all in (a finished source, or an entry's placeholder).
+  std::vector<SourceKey> finished_sources(long long run);
+  // One source's records, by ordinal.
+  std::vector<ArticleRecord> source_records(long long run, SourceKey source);
+
   // Several processes on one run (journal_claims.cpp). `owner` names the process. A claim is a
   // lease on the database's clock: renewed while the process works on the entry, taken over by
   // another process once it has run out.

@@ -12,6 +12,7 @@
 #include <random>
 #include <thread>
 
+#include "engine/core/local_clock.h"
 #include "journal/journal.h"
 #include "journal/journal_observer.h"
 #include "session/journal_export.h"
@@ -144,11 +145,22 @@ std::string claim_owner() {
   return owner;
 }
 
+long long begin_shared_run(const JournalAddress& journal, const std::vector<InputEntry>& entries,
+                           const RunSettings& settings, const std::string& output_folder) {
+  return Journal(journal).begin_run(entries, settings, output_folder, local_now());
+}
+
+std::optional<JournalRun> joinable_run(Journal& journal) {
+  std::optional<JournalRun> run = journal.last_unfinished_run();
+  if (run && run->state != JournalRunState::active) run.reset();
+  return run;
+}
+
 SharedRunOutcome take_part(CollectionEngine& engine, const SharedRunRequest& request) {
   try {
     Journal journal(request.journal);
-    const std::optional<JournalRun> run =
-        request.run ? journal.find_run(*request.run) : journal.last_unfinished_run();
+    std::optional<JournalRun> run =
+        request.run ? journal.find_run(*request.run) : joinable_run(journal);
     if (!run || run->state != JournalRunState::active) {
       return {SharedRunOutcome::End::failed, request.run.value_or(0),
               "采集日志“" + request.journal.display() + "”中没有可加入的未完成批次" +

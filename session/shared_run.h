@@ -8,8 +8,10 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/run/collection_engine.h"
+#include "journal/journal.h"
 #include "journal/journal_address.h"
 #include "session/run_session.h"
 
@@ -32,6 +34,15 @@ struct SharedRunOutcome {
   long long run = 0;
   std::string text;  // the workbook's path, or why the run failed
 };
+
+// Begins a run of `entries` in the shared journal, for this process and others to take part in
+// (take_part); returns its id. Throws JournalError with a message a user can act on.
+long long begin_shared_run(const JournalAddress& journal, const std::vector<InputEntry>& entries,
+                           const RunSettings& settings, const std::string& output_folder);
+
+// The run that a process joining now takes part in: the newest unfinished run, when it is still
+// being collected (none otherwise). Throws JournalError when the journal cannot be used.
+std::optional<JournalRun> joinable_run(Journal& journal);
 
 // Never throws. The engine's observer sees the crawl's notices, the journal's first.
 SharedRunOutcome take_part(CollectionEngine& engine, const SharedRunRequest& request);

@@ -35,6 +35,7 @@ constexpr int INPUT_LINES = 6;
 constexpr int LOG_LINES = 10;
 constexpr int SPIN_WIDTH_CHARS = 8;
 constexpr int FOLDER_ENTRY_WIDTH_CHARS = 40;
+constexpr int SHARED_ENTRY_WIDTH_CHARS = 56;
 
 const char* const HINT_TEXT =
     "说明：每行可输入一种组合：学校名；网址；学校名+"
@@ -180,6 +181,18 @@ QWidget* SchoolMonitorApp::build_params_frame() {
   second->addSpacing(24);
   row = second;  // the quiet threshold concerns the summary, not the crawl: on the second line
   add_spin("未更新提醒天数", 1, 365, quiet_days_var_, "spin_quiet_days");
+  second->addSpacing(10);
+  second->addWidget(new QLabel(QStringLiteral("共享数据库"), frame));
+  second->addSpacing(4);
+  auto* shared = new QLineEdit(frame);
+  shared->setObjectName(QStringLiteral("shared_database_entry"));
+  shared->setPlaceholderText(QStringLiteral("postgresql://用户@主机/数据库（留空：本机采集日志）"));
+  shared->setToolTip(
+      QStringLiteral("填写后，开始的采集成为共享批次，其他计算机可加入；密码请用 PGPASSWORD 或 "
+                     "~/.pgpass 提供，不要写在这里"));
+  shared->setFixedWidth(shared->fontMetrics().averageCharWidth() * SHARED_ENTRY_WIDTH_CHARS);
+  bind(shared_database_var_, shared);
+  second->addWidget(shared);
   second->addStretch(1);
   return frame;
 }
@@ -226,6 +239,9 @@ QWidget* SchoolMonitorApp::build_action_frame() {
   add_button(QStringLiteral("导出当前结果"), &SchoolMonitorApp::export_current_results);
   row->addSpacing(8);
   add_button(QStringLiteral("清空结果"), &SchoolMonitorApp::clear_results);
+  row->addSpacing(8);
+  join_button_ = add_button(QStringLiteral("加入共享批次"), &SchoolMonitorApp::join_shared_run);
+  update_join_button();  // enabled once the shared journal shows a run to join
   row->addStretch(1);
 
   auto* status = new QLabel(frame);

@@ -67,11 +67,15 @@ void SchoolMonitorApp::start_collect() {
   }
   settings.script_counts = chk_script_counts_->isChecked();
   settings.obey_robots = chk_obey_robots_->isChecked();
-  launch_run(std::move(entries), settings, std::nullopt);
+  // With "共享数据库" filled in, the run is begun there for other computers to join.
+  const std::optional<JournalAddress> shared = shared_journal_for_run();
+  if (!shared) return;
+  launch_run(std::move(entries), settings, std::nullopt, *shared);
 }
 
 void SchoolMonitorApp::clear_results() {
   model_->clear();
+  shown_places_.clear();
   summary_builder_.clear();
   refresh_summary({});
   txt_log_->clear();
@@ -132,11 +136,21 @@ void SchoolMonitorApp::handle_done(const std::string& path, bool stopped) {
     root_->close();
     return;
   }
-  QMessageBox::information(
-      root_, stopped ? QStringLiteral("已停止") : QStringLiteral("完成"),
-      (stopped ? QStringLiteral("采集已停止，共 %1 条记录。\n\n文件：%2")
-               : QStringLiteral("采集完成，共 %1 条记录。\n\n文件：%2"))
-          .arg(QString::number(records().size()), QString::fromStdString(path)));
+  const QString count = QString::number(records().size());
+  QString text;
+  if (!path.empty()) {
+    text = (stopped ? QStringLiteral("采集已停止，共 %1 条记录。\n\n文件：%2")
+                    : QStringLiteral("采集完成，共 %1 条记录。\n\n文件：%2"))
+               .arg(count, QString::fromStdString(path));
+  } else {
+    // A shared run: another process writes the workbook, or finishes what this one left.
+    text =
+        (stopped ? QStringLiteral("采集已停止，共 %1 条记录。\n\n未完成的条目留给其他计算机。")
+                 : QStringLiteral("采集完成，共 %1 条记录。\n\n工作簿由完成批次的其他进程写出。"))
+            .arg(count);
+  }
+  QMessageBox::information(root_, stopped ? QStringLiteral("已停止") : QStringLiteral("完成"),
+                           text);
 }
 
 void SchoolMonitorApp::handle_error(const std::string& text) {

@@ -38,6 +38,7 @@ void SchoolMonitorApp::poll_queues() {
     progressed = true;
   }
   if (running_) progress_panel_->show_progress(channel_.progress());
+  take_shared_check_answer();
   // A flood that is left over continues at once, after the window has handled its input.
   arm_pump(lines_left || events_left ? 0 : POLL_INTERVAL_MS);
 }
@@ -67,6 +68,10 @@ bool SchoolMonitorApp::handle_event_chunk() {
   std::optional<RunEvent> event;
   while (rows.size() < PUMP_CHUNK && (event = channel_.result_queue.try_take())) {
     if (event->kind != RunEventKind::row) break;
+    if (!first_showing(*event)) {
+      event.reset();
+      continue;
+    }
     rows.push_back(std::move(event->record));
     comparisons.push_back(event->comparison);
     event.reset();

@@ -37,10 +37,13 @@ void SchoolMonitorApp::begin_collecting() {
 }
 
 void SchoolMonitorApp::launch_run(std::vector<InputEntry> entries, RunSettings settings,
-                                  std::optional<long long> resume_run) {
+                                  std::optional<long long> resume_run, JournalAddress shared,
+                                  bool join) {
   stop_ = std::stop_source();
+  shared_run_ = !shared.empty();
   start_run_(http_, channel_,
-             WindowRun{std::move(entries), settings, stop_.get_token(), journal_file_, resume_run});
+             WindowRun{std::move(entries), settings, stop_.get_token(), journal_file_, resume_run,
+                       std::move(shared), join});
 }
 
 void SchoolMonitorApp::set_running(bool running) {
@@ -48,6 +51,9 @@ void SchoolMonitorApp::set_running(bool running) {
   stop_button_->setEnabled(running);
   progress_panel_->setVisible(running);
   if (running) progress_panel_->show_progress(RunProgress{});
+  update_join_button();
+  // The run may have been the last of a shared journal's, or another may have begun meanwhile.
+  if (!running && !shared_database_var_.get().trimmed().isEmpty()) check_shared_run();
 }
 
 void SchoolMonitorApp::stop_collect() {
@@ -74,7 +80,9 @@ bool SchoolMonitorApp::allow_close() {
 }
 
 void SchoolMonitorApp::discard_active_journal_run() {
-  if (journal_file_.empty()) return;
+  // A shared run is not this window's to give up: the other computers go on with it, and this
+  // window's entry goes to one of them once its claim runs out.
+  if (journal_file_.empty() || shared_run_) return;
   try {
     Journal journal(journal_file_);
     const std::optional<JournalRun> last = journal.last_unfinished_run();

@@ -8,6 +8,7 @@
 #include "engine/fetch/simple_http.h"
 #include "engine/run/collection_engine.h"
 #include "session/run_session.h"
+#include "ui/shared_run_thread.h"
 
 namespace quorvane {
 
@@ -25,6 +26,10 @@ void start_run_thread(SimpleHttp& http, QueuedRunChannel& channel, WindowRun run
         return std::make_unique<SimpleHttp>(options);
       });
       engine.set_stop_token(run.stop);
+      if (!run.shared_journal.empty()) {
+        take_part_in_shared_run(engine, channel, run);
+        return;
+      }
       // The file goes to the folder that the folder field shows when it is written.
       run_session(engine,
                   {run.entries, run.settings, [&channel] { return channel.current_output_dir(); },

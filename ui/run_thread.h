@@ -11,6 +11,7 @@
 #include "engine/core/input_entries.h"
 #include "engine/fetch/simple_http.h"
 #include "engine/run/run_settings.h"
+#include "journal/journal_address.h"
 
 namespace quorvane {
 
@@ -21,6 +22,11 @@ struct WindowRun {
   std::stop_token stop;                 // the "停止采集" button's request
   std::filesystem::path journal_file;   // empty: no journal
   std::optional<long long> resume_run;  // an unfinished journal run to finish
+  // A journal on a server that the run is shared through instead of the local journal: the run
+  // begins there for other computers to join, or with `join` takes part in the newest unfinished
+  // run there (`entries` and `settings` other than the parallel sites then go unused).
+  JournalAddress shared_journal;
+  bool join = false;
 };
 
 // How the controller starts a run. Tests hand in their own to drive the window without a run.

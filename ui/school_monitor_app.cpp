@@ -38,7 +38,7 @@ class CloseGuard : public QObject {
 }  // namespace
 
 SchoolMonitorApp::SchoolMonitorApp(QWidget* root, RunStarter start_run,
-                                   std::filesystem::path journal_file)
+                                   std::filesystem::path journal_file, const QString& settings_file)
     : root_(root),
       model_(std::make_unique<RecordTableModel>()),
       summary_model_(std::make_unique<SchoolSummaryModel>()),
@@ -50,6 +50,7 @@ SchoolMonitorApp::SchoolMonitorApp(QWidget* root, RunStarter start_run,
       parallel_var_(QStringLiteral("1")),
       quiet_days_var_(QString::number(DEFAULT_QUIET_DAYS)),
       status_var_(QStringLiteral("就绪")),
+      settings_(settings_file),
       start_run_(std::move(start_run)),
       journal_file_(std::move(journal_file)),
       ask_close_([root] { return ask_close_during_run(root); }),
@@ -59,7 +60,15 @@ SchoolMonitorApp::SchoolMonitorApp(QWidget* root, RunStarter start_run,
   // The run reads the folder when it writes its file, so the copy follows every change.
   QObject::connect(&output_dir_var_, &BoundText::changed, &callbacks_,
                    [this](const QString& text) { channel_.set_output_dir(text.toStdString()); });
+  shared_database_var_.set(settings_.shared_database());
+  QObject::connect(&shared_database_var_, &BoundText::changed, &callbacks_,
+                   [this](const QString& text) { shared_database_edited(text); });
+  shared_check_delay_.setSingleShot(true);
+  QObject::connect(&shared_check_delay_, &QTimer::timeout, &callbacks_,
+                   [this] { check_shared_run(); });
   build_ui();
+  // A run begun elsewhere while the window was closed can be joined at once.
+  if (!shared_database_var_.get().trimmed().isEmpty()) check_shared_run();
   pump_timer_.setSingleShot(true);
   QObject::connect(&pump_timer_, &QTimer::timeout, &callbacks_, [this] { poll_queues(); });
   arm_pump(POLL_INTERVAL_MS);

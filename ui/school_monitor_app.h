@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "ui/bound_text.h"
 #include "ui/run_questions.h"
 #include "ui/run_thread.h"
+#include "ui/shared_run_probe.h"
+#include "ui/window_settings.h"
 
 class QCheckBox;
 class QPlainTextEdit;
@@ -42,6 +45,8 @@ class SchoolSummaryModel;
 inline constexpr int MAX_PARALLEL_SOURCES = 32;
 // Milliseconds between the end of one pump call and the start of the next.
 inline constexpr int POLL_INTERVAL_MS = 200;
+// After the last keystroke in "共享数据库", this long before the shared journal is looked at.
+inline constexpr int SHARED_CHECK_DELAY_MS = 800;
 // Most log lines, or rows, shown in one step of the pump.
 inline constexpr std::size_t PUMP_CHUNK = 500;
 // After this long, a pump call leaves the rest of a flood for an immediate next call, so the
@@ -54,9 +59,11 @@ class SchoolMonitorApp {
  public:
   // Builds every control inside `root` and arms the pump. `start_run` defaults to the real
   // collection run on a background thread. Runs keep their journal in `journal_file` (none when
-  // empty). Closing `root` during a run asks first.
+  // empty). The window's choices are kept in `settings_file` (an INI file), or with none in the
+  // user's settings. Closing `root` during a run asks first.
   explicit SchoolMonitorApp(QWidget* root, RunStarter start_run = start_run_thread,
-                            std::filesystem::path journal_file = {});
+                            std::filesystem::path journal_file = {},
+                            const QString& settings_file = {});
   ~SchoolMonitorApp();
   SchoolMonitorApp(const SchoolMonitorApp&) = delete;
   SchoolMonitorApp& operator=(const SchoolMonitorApp&) = delete;
@@ -69,6 +76,13 @@ class SchoolMonitorApp {
   void open_output_dir();
   // "停止采集": the run ends after the fetch in progress and writes the rows so far.
   void stop_collect();
+  // "加入共享批次": takes part in the newest unfinished run of the shared journal, as
+  // `quorvane-cli join` does; the table shows the rows of the whole run as they are committed.
+  void join_shared_run();
+  // Looks (off the window's thread) whether the shared journal has a run to join; the answer
+  // enables "加入共享批次" or says in the log why the journal could not be read.
+  void check_shared_run();
+  bool shared_check_pending() const { return shared_probe_.pending(); }
 
   // At start-up: a run that the journal holds but no file does is offered for resuming or
   // export. A journal that cannot be used is said once; runs then keep no journal.
@@ -95,6 +109,8 @@ class SchoolMonitorApp {
   BoundText& max_pages_var() { return max_pages_var_; }
   BoundText& parallel_var() { return parallel_var_; }
   BoundText& quiet_days_var() { return quiet_days_var_; }
+  BoundText& shared_database_var() { return shared_database_var_; }
+  QPushButton* join_button() const { return join_button_; }
   BoundText& status_var() { return status_var_; }
   QPlainTextEdit* txt_entries() const { return txt_entries_; }
   QCheckBox* script_counts_box() const { return chk_script_counts_; }
@@ -123,9 +139,16 @@ class SchoolMonitorApp {
 
   // Clears the screen and enters the collecting state.
   void begin_collecting();
-  // Starts a run of `entries` (or, with `resume_run`, finishes that journal run).
+  // Starts a run of `entries` (or, with `resume_run`, finishes that journal run); with a shared
+  // journal, begins the run there (or with `join` takes part in its newest unfinished run).
   void launch_run(std::vector<InputEntry> entries, RunSettings settings,
-                  std::optional<long long> resume_run);
+                  std::optional<long long> resume_run, JournalAddress shared = {},
+                  bool join = false);
+  // The shared journal the field names; a refused text ends the run at once with the reason.
+  std::optional<JournalAddress> shared_journal_for_run();
+  void shared_database_edited(const QString& text);
+  void take_shared_check_answer();
+  void update_join_button();
   void set_running(bool running);
   void resume_journal_run(const JournalRun& run);
   void export_journal_records(const JournalRun& run);
@@ -137,6 +160,8 @@ class SchoolMonitorApp {
   // Shows up to PUMP_CHUNK rows, or handles one other event; tells whether more may wait.
   bool handle_event_chunk();
   void handle_done(const std::string& path, bool stopped);
+  // A shared run's rows come from the own crawl and from the journal: each place once.
+  bool first_showing(const RunEvent& row);
   // Adds the rows just shown to the per-school figures and redraws the 汇总 tab and the quiet
   // marks of 明细; with no rows, recomputes from nothing (after clearing).
   void refresh_summary(const std::vector<ArticleRecord>& added);
@@ -158,6 +183,14 @@ class SchoolMonitorApp {
   BoundText parallel_var_;
   BoundText quiet_days_var_;
   BoundText status_var_;
+  BoundText shared_database_var_;
+  WindowSettings settings_;
+  SharedRunProbe shared_probe_;
+  QTimer shared_check_delay_;
+  std::optional<JournalRun> joinable_run_;
+  // The current run is shared: rows are shown once per place (shown_places_).
+  bool shared_run_ = false;
+  std::set<RowPlace> shown_places_;
   QPlainTextEdit* txt_entries_ = nullptr;
   QCheckBox* chk_script_counts_ = nullptr;
   QCheckBox* chk_obey_robots_ = nullptr;
@@ -168,6 +201,7 @@ class SchoolMonitorApp {
   SchoolBarChart* summary_chart_ = nullptr;
   QPlainTextEdit* txt_log_ = nullptr;
   QPushButton* stop_button_ = nullptr;
+  QPushButton* join_button_ = nullptr;
   ProgressPanel* progress_panel_ = nullptr;
   RunStarter start_run_;
   std::filesystem::path journal_file_;

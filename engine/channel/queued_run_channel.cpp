@@ -16,16 +16,17 @@ void QueuedRunChannel::notify(const RunNotice& notice) {
     unread_.update(notice);
   }
   if (const auto* row = std::get_if<RowMade>(&notice)) {
-    put_event(RunEvent::row(row->record, row->comparison));
+    put_event(RunEvent::row(row->record, row->comparison, RowPlace{row->key, row->ordinal}));
     return;
   }
   if (std::optional<std::string> message = log_message(notice)) log(*message);
   if (const auto* resumed = std::get_if<SourceResumed>(&notice)) {
     // Records an earlier run made stand in the table as rows of this one.
     for (std::size_t i = 0; i < resumed->records.size(); ++i) {
-      put_event(RunEvent::row(resumed->records[i], i < resumed->comparisons.size()
-                                                       ? resumed->comparisons[i]
-                                                       : RowComparison{}));
+      put_event(
+          RunEvent::row(resumed->records[i],
+                        i < resumed->comparisons.size() ? resumed->comparisons[i] : RowComparison{},
+                        RowPlace{resumed->key, i}));
     }
   } else if (const auto* finished = std::get_if<RunFinished>(&notice)) {
     put_event(RunEvent::done(finished->path, finished->stopped));

@@ -73,14 +73,27 @@ TEST_F(WindowTest, LabelsHintAndNote) {
 
 TEST_F(WindowTest, ButtonsInTheirRows) {
   const std::pair<const char*, const char*> placed[] = {
-      {"选择目录", "lf_params"}, {"打开目录", "lf_params"},     {"开始采集", "lf_action"},
-      {"停止采集", "lf_action"}, {"导出当前结果", "lf_action"}, {"清空结果", "lf_action"}};
+      {"选择目录", "lf_params"},    {"打开目录", "lf_params"},     {"开始采集", "lf_action"},
+      {"停止采集", "lf_action"},    {"导出当前结果", "lf_action"}, {"清空结果", "lf_action"},
+      {"加入共享批次", "lf_action"}};
   for (const auto& [text, frame] : placed) {
     QPushButton* found = button(QString::fromUtf8(text));
     ASSERT_NE(found, nullptr) << text;
     EXPECT_EQ(found->parentWidget()->objectName(), QLatin1String(frame)) << text;
   }
-  EXPECT_EQ(root.findChildren<QPushButton*>().size(), 6);
+  EXPECT_EQ(root.findChildren<QPushButton*>().size(), 7);
+}
+
+// The shared journal's field sits with the other parameters; with it empty there is nothing to
+// join.
+TEST_F(WindowTest, SharedDatabaseFieldWithTheParametersAndNothingToJoinWithoutIt) {
+  auto* field = root.findChild<QLineEdit*>(QStringLiteral("shared_database_entry"));
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->parentWidget()->objectName(), QStringLiteral("lf_params"));
+  EXPECT_TRUE(field->text().isEmpty());
+  EXPECT_TRUE(field->placeholderText().startsWith(QStringLiteral("postgresql://")));
+  EXPECT_FALSE(button(QStringLiteral("加入共享批次"))->isEnabled());
+  EXPECT_FALSE(app->shared_check_pending());
 }
 
 TEST_F(WindowTest, TableColumnsIdsHeadingsWidthsAndLeftAlignedCells) {

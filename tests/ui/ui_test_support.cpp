@@ -61,8 +61,8 @@ RunStarter FakeRuns::starter() {
     channel = &run_channel;
     calls.push_back({std::move(run.entries), run.settings.days, run.settings.max_articles,
                      run.settings.max_pages, run.stop, run.journal_file, run.resume_run,
-                     run.settings.script_counts, run.settings.quiet_days,
-                     run.settings.obey_robots});
+                     run.settings.script_counts, run.settings.quiet_days, run.settings.obey_robots,
+                     run.shared_journal.text(), run.join});
   };
 }
 

@@ -75,6 +75,8 @@ struct FakeRuns {
     bool script_counts = false;
     long long quiet_days = 0;
     bool obey_robots = false;
+    std::string shared_journal;  // the shared journal's text; empty for the local journal
+    bool join = false;
   };
   std::vector<Call> calls;
   PageFetcher* http = nullptr;
