@@ -15,6 +15,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_cluster.h"
@@ -70,13 +71,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   FixtureWeb web(SITES, REPLY_DELAY);
-  std::vector<std::string> network;
-  for (const std::string& entry : web.resolve_entries()) {
-    network.insert(network.end(), {"--resolve", entry});
-  }
   const auto with_network = [&](std::vector<std::string> args) {
-    args.insert(args.end(), network.begin(), network.end());
-    return args;
+    return web.with_resolve(std::move(args));
   };
   ScratchFolder folder;
 

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "command_runner.h"
 #include "fixture_web.h"
@@ -27,10 +28,6 @@ TEST(ParallelCommand, SameWorkbookCellsAsOneSourceAfterAnother) {
   FixtureWeb web(24, std::chrono::milliseconds(10));
   const fs::path dir = fs::temp_directory_path() / "quorvane_parallel_command_test";
   fs::remove_all(dir);
-  std::vector<std::string> network;
-  for (const std::string& entry : web.resolve_entries()) {
-    network.insert(network.end(), {"--resolve", entry});
-  }
   const auto run_with = [&](const std::string& width) {
     // A journal each: both runs are first runs, so their change sheets match too.
     std::vector<std::string> args = {"run",
@@ -40,8 +37,7 @@ TEST(ParallelCommand, SameWorkbookCellsAsOneSourceAfterAnother) {
                                      (dir / width).string(),
                                      "--journal",
                                      (dir / (width + ".sqlite3")).string()};
-    args.insert(args.end(), network.begin(), network.end());
-    return run_cli(args, web.input_text());
+    return run_cli(web.with_resolve(std::move(args)), web.input_text());
   };
 
   const CommandResult sequential = run_with("1");

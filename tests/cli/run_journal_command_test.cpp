@@ -10,6 +10,7 @@
 #include <regex>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "command_runner.h"
 #include "fixture_site.h"
@@ -228,13 +229,8 @@ TEST(SharedRunCommand, TwoProcessesGiveTheRecordsOfOneAndCrawlNoSiteTwice) {
   ScratchStore store(StoreKind::postgres);
   ScratchFolder folder;
   FixtureWeb web(12, std::chrono::milliseconds(40));
-  std::vector<std::string> network;
-  for (const std::string& entry : web.resolve_entries()) {
-    network.insert(network.end(), {"--resolve", entry});
-  }
   const auto with_network = [&](std::vector<std::string> args) {
-    args.insert(args.end(), network.begin(), network.end());
-    return args;
+    return web.with_resolve(std::move(args));
   };
   const auto visits_by_host = [&] {
     std::map<std::string, int> counts;

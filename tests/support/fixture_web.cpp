@@ -65,6 +65,13 @@ std::vector<std::string> FixtureWeb::resolve_entries() const {
   return entries;
 }
 
+std::vector<std::string> FixtureWeb::with_resolve(std::vector<std::string> arguments) const {
+  for (const std::string& entry : resolve_entries()) {
+    arguments.insert(arguments.end(), {"--resolve", entry});
+  }
+  return arguments;
+}
+
 std::string FixtureWeb::input_text() const {
   std::string text;
   for (int site = 1; site <= site_count_; ++site) {

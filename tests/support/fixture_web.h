@@ -31,6 +31,8 @@ class FixtureWeb {
   std::string home(int site) const;  // "http://site{i}.edu.cn:{port}/"
   // curl-style entries that map every site's host to 127.0.0.1.
   std::vector<std::string> resolve_entries() const;
+  // A command's arguments followed by "--resolve ENTRY" for every site.
+  std::vector<std::string> with_resolve(std::vector<std::string> arguments) const;
   // One input line per site: "学校{i} {home}".
   std::string input_text() const;
   std::vector<Visit> visits();
