@@ -13,6 +13,8 @@ namespace {
 
 // A page with this much body text below a dated headline is an article whatever lists it has.
 constexpr size_t ARTICLE_BODY_CHARS = 400;
+// Under a headline that carries its own date line, a short body is enough.
+constexpr size_t DATE_LINE_BODY_CHARS = 200;
 // A one-line notice is still an article.
 constexpr size_t NOTICE_BODY_CHARS = 10;
 // Without a headline of its own the body must carry the page.
@@ -66,6 +68,11 @@ RoleFinding role_of_page(const PageTree& page, const ArticleReading& reading,
   }
   if (dated_headline && reading.body_chars >= ARTICLE_BODY_CHARS) {
     return {PageRole::article, "dated headline over a body of text"};
+  }
+  // A list's heading is the column's name, with no date line of its own under it.
+  if (dated_headline && reading.date_beside_headline &&
+      reading.body_chars >= DATE_LINE_BODY_CHARS) {
+    return {PageRole::article, "headline over its own date line and a body of text"};
   }
   if ((shape.dated >= LIST_DATED_ENTRIES || shape.entries >= LIST_ENTRIES) &&
       reading.body_chars < ARTICLE_BODY_CHARS) {

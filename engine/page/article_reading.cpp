@@ -54,6 +54,7 @@ ArticleReading read_as_person(const PageTree& page, const ArticleCandidate& cand
   reading.view_text = std::move(person.view_text);
   reading.date_on_page = person.date_on_page;
   reading.headline_on_page = person.headline_on_page;
+  reading.date_beside_headline = person.date_beside_headline;
   reading.body_chars = person.body_chars;
   return reading;
 }

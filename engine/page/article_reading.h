@@ -24,6 +24,7 @@ struct ArticleReading {
   // them at their defaults).
   bool date_on_page = false;
   bool headline_on_page = false;
+  bool date_beside_headline = false;  // an article's own date line under its headline
   size_t body_chars = 0;
   // Which evidence decided each value (for people checking a reading; never parsed).
   std::string title_evidence;

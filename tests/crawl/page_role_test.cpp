@@ -67,6 +67,24 @@ TEST(PageRole, WhatAPageIsFromWhatItShows) {
            dated_list(9),
        PageRole::article, "学校举行秋季运动会"},
   };
+  // An article reached from a picture: no entry names it, its body is short, and the page
+  // lists dated related news below it.
+  std::string short_body = "<p>";
+  for (int i = 0; i < 12; ++i) short_body += "学院在本年度学科评级中获得最高等级，";
+  short_body += "</p>";
+  const RoleCase shown_without_entry[] = {
+      {"a short article over its own date line, beside dated news",
+       menu + "<h1>学院学科获评最高等级</h1>" + meta + short_body + "<h3>相关新闻</h3>" +
+           dated_list(9),
+       PageRole::article},
+      {"a list page under an introduction",
+       menu + "<h2>新闻中心</h2>" + short_body + dated_list(10) +
+           "<div class=page><a href=/xw/2.htm>下一页</a></div>",
+       PageRole::list},
+  };
+  for (const RoleCase& c : shown_without_entry) {
+    EXPECT_EQ(role(c.body, c.link_title).role, c.role) << c.name;
+  }
   for (const RoleCase& c : cases) {
     EXPECT_EQ(role(c.body, c.link_title).role, c.role) << c.name;
   }

@@ -28,6 +28,7 @@ struct PersonReading {
   std::string view_text;          // the cleaned text piece the count was read from, "" when none
   bool date_on_page = false;      // the date was read from the page, not from the link or address
   bool headline_on_page = false;  // the headline stands on the page (not only in <title>)
+  bool date_beside_headline = false;  // the date line stands with the headline, as an article's
   // Visible characters of the text below the headline outside the page's frame, links and
   // the meta line: the article's body (counted up to a bound).
   size_t body_chars = 0;

@@ -113,8 +113,8 @@ const Mention* first_of(const std::vector<Mention>& all, DateLabel label, size_t
   return nullptr;
 }
 
-DateFinding found(const Mention* m, const char* evidence) {
-  return {m->date, evidence, m->line};
+DateFinding found(const Mention* m, const char* evidence, bool beside_headline = false) {
+  return {m->date, evidence, m->line, beside_headline};
 }
 
 }  // namespace
@@ -139,13 +139,13 @@ DateFinding find_publication_date(const std::vector<PageLine>& lines, size_t hea
   const LineRange head = head_region(lines, headline);
   if (head.end > head.begin) {
     if (const Mention* m = first_of(all, DateLabel::publication, head.begin, head.end, false)) {
-      return found(m, "publication label next to the headline");
+      return found(m, "publication label next to the headline", true);
     }
     if (const Mention* m = first_of(all, DateLabel::plain, head.begin, head.end, false)) {
-      return found(m, "date label next to the headline");
+      return found(m, "date label next to the headline", true);
     }
     if (const Mention* m = first_of(all, DateLabel::none, head.begin, head.end, true)) {
-      return found(m, "meta line next to the headline");
+      return found(m, "meta line next to the headline", true);
     }
   }
   if (const Mention* m = first_of(all, DateLabel::publication, 0, lines.size(), false)) {

@@ -14,7 +14,8 @@ namespace quorvane {
 struct DateFinding {
   std::string date;  // "YYYY-MM-DD" or ""
   std::string evidence;
-  size_t line = SIZE_MAX;  // the page line it was read from
+  size_t line = SIZE_MAX;        // the page line it was read from
+  bool beside_headline = false;  // read from the lines right around the headline
 };
 
 // `headline` is the page line of the headline, or SIZE_MAX when the headline came from
