@@ -12,7 +12,7 @@ namespace quorvane {
 namespace {
 
 // Each pattern may hold alternatives; all are matched against the lower-cased path and query.
-constexpr std::array<SiteSystem, 12> SYSTEMS = {{
+constexpr std::array<SiteSystem, 15> SYSTEMS = {{
     {"博达 VSB", R"(/info/\d+/\d+\.s?html?$|/content\.jsp\?.*wbnewsid=\d+)",
      R"(/list\.jsp\?.*wbtreeid=\d+)",
      R"(^/(?:[a-z][\w-]*/)+\d+\.s?html?$|/list\.jsp\?.*pagenum=\d+)"},
@@ -37,6 +37,13 @@ constexpr std::array<SiteSystem, 12> SYSTEMS = {{
      R"(/showclass\.asp\?classid=\d+$|/category_\d+/index\.aspx$)",
      R"(/showclass\.asp\?classid=\d+&page=\d+|/category_\d+/index_\d+\.aspx$)"},
     {"JEECMS", R"(/\d+\.jhtml$)", R"(/index\.jhtml$)", R"(/index_\d+\.jhtml$)"},
+    {"科汛 KesionCMS", R"(/item/show\.asp\?m=\d+&d=\d+$)", R"(/item/list\.asp\?id=\d+$)",
+     R"(/item/list\.asp\?id=\d+&page=\d+$)"},
+    {"WordPress", R"(^/\?p=\d+$)", R"(^/\?cat=\d+$|^/category/[\w-]+/?$)",
+     R"(^/category/[\w-]+/page/\d+/?$|^/\?cat=\d+&paged=\d+$)"},
+    // Newspaper-style site groups of bureaus and universities: /content/2020-12/01/content_12.htm
+    {"站群 content_", R"(/content_\d+\.s?html?$)", R"(/node_\d+\.s?html?$)",
+     R"(/node_\d+_\d+\.s?html?$)"},
     // Systems that write the publication date into the folders of an article's address.
     {"日期目录", R"(/(?:19|20)\d{2}[-_]?\d{2}[-_/]?\d{2}(?:_\d{2})?/(?:[a-z]+[-_])?\d+\.s?html?$)",
      "", ""},
@@ -77,11 +84,13 @@ KnownAddress known_address(std::string_view address) {
   for (const CompiledSystem& s : compiled()) {
     if (s.article.search(target)) return KnownAddress::article;
   }
-  for (const CompiledSystem& s : compiled()) {
-    if (s.later && s.later->search(target)) return KnownAddress::later_list_page;
-  }
+  // A first page before a later one: one system's later pages are written as loosely as
+  // "/column/2.htm", which another system's first pages ("/channels/18105.html") also fit.
   for (const CompiledSystem& s : compiled()) {
     if (s.list && s.list->search(target)) return KnownAddress::list;
+  }
+  for (const CompiledSystem& s : compiled()) {
+    if (s.later && s.later->search(target)) return KnownAddress::later_list_page;
   }
   return KnownAddress::unknown;
 }
