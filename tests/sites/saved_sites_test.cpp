@@ -42,13 +42,13 @@ const Floors FLOORS = {
     .sites =
         {
             {"www.tztvu.com.cn", {.precision = 0.95, .recall = 0.90}},
-            {"www.puchengedu.com", {.precision = 0.95, .recall = 0.53}},
+            {"www.puchengedu.com", {.precision = 0.95, .recall = 0.83}},
             {"www.wgxy.org.cn", {.precision = 0.95, .recall = 0.80}},
-            {"cs.fudan.edu.cn", {.precision = 0.95, .recall = 0.80}},
+            {"cs.fudan.edu.cn", {.precision = 0.95, .recall = 0.83}},
             {"www.lgedu.net", {.precision = 0.95, .recall = 0.85}},
         },
     .mean_precision = 0.97,
-    .mean_recall = 0.79,
+    .mean_recall = 0.85,
     .max_requests_per_found = 2.2,
 };
 
