@@ -12,6 +12,9 @@ namespace {
 // How much one sibling's yield moves a waiting column.
 constexpr int FORM_STEP = 12;
 constexpr int BLOCK_MISS_STEP = 15;
+// What a menu item over a sub-menu loses once such items proved to forward to a sub-column:
+// more than the most a sub-menu added to it.
+constexpr int ITEM_FORWARDS = 20;
 // The least a column chosen otherwise than by its name must promise to take a turn from one.
 constexpr int EXPLORE_FLOOR = 20;
 // Turns given that way in a row that found nothing, after which names have their turns again.
@@ -35,6 +38,10 @@ std::string key_of(const std::string& address) {
 }
 
 }  // namespace
+
+bool same_page(const std::string& a, const std::string& b) {
+  return key_of(a) == key_of(b);
+}
 
 void ColumnQueue::cover(const std::string& prefix) {
   if (prefix.empty()) return;
@@ -67,6 +74,10 @@ void ColumnQueue::offer(ColumnLead lead) {
   }
 }
 
+void ColumnQueue::learn_items_forward() {
+  items_forward_ = true;
+}
+
 void ColumnQueue::learn(const ColumnLead& lead, bool productive) {
   // Only a numbered form tells siblings apart from the rest of the site: "/index7.html" beside
   // "/index8.html", not any page of one folder.
@@ -92,6 +103,7 @@ int ColumnQueue::value_of(const ColumnLead& lead) const {
       value -= BLOCK_MISS_STEP * std::min(misses->second, 2);
     }
   }
+  if (items_forward_ && lead.basis == LeadBasis::parent) value -= ITEM_FORWARDS;
   // Dates speak for a column themselves; a name or a place in a menu is what siblings inform.
   if (lead.from_dates) return value;
   const std::string form = column_form(lead.address);

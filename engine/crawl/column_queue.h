@@ -46,6 +46,9 @@ struct ColumnLead {
   bool explored = false;
 };
 
+// Two addresses of one column page: http or https, a folder with or without its index page.
+bool same_page(const std::string& a, const std::string& b);
+
 class ColumnQueue {
  public:
   // Keeps the lead unless its address was read or is already waiting with a higher value.
@@ -61,6 +64,9 @@ class ColumnQueue {
   // alike (the department sites "/index7.html" beside "/index8.html") are likely alike: the
   // waiting ones of the same form rise or fall with what their siblings gave.
   void learn(const ColumnLead& lead, bool productive);
+  // A menu item's page only sent the visitor on to one of its sub-columns: on this site, the
+  // other items over sub-menus are likely to do the same, and promise no list of their own.
+  void learn_items_forward();
 
  private:
   std::unordered_map<std::string, ColumnLead> waiting_;  // by address without its scheme
@@ -74,6 +80,7 @@ class ColumnQueue {
   // blocks show every recent entry of their columns makes its other 更多 links worth less.
   std::unordered_map<std::string, int> block_misses_;
   int value_of(const ColumnLead& lead) const;
+  bool items_forward_ = false;
   bool last_was_named_ = false;
   int explore_misses_ = 0;  // turns taken from names in a row that found nothing
   size_t offered_ = 0;

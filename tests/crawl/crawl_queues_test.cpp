@@ -232,5 +232,21 @@ TEST(ColumnQueue, AColumnReadForItsDatesLiftsItsSiblingsOneStepAtMost) {
   EXPECT_EQ(guessed.take()->address, "http://s.cn/html/897/index.html");
 }
 
+TEST(ColumnQueue, MenuItemsThatForwardToASubColumnLoseTheirPromise) {
+  // An item over a sub-menu promises a page gathering its sub-columns' lists; once one item
+  // only sent the visitor on to its first sub-column, the site's other items promise no more
+  // than a plain column.
+  ColumnQueue queue;
+  ColumnLead teachers = lead("http://s.cn/jsdw/index.html", 43, LeadBasis::parent);
+  teachers.sub_columns = {"http://s.cn/jsdw/tyfc/index.html"};
+  queue.offer(teachers);
+  queue.offer(lead("http://s.cn/tsjy/tyjy/index.html", 30));
+  ColumnQueue learnt = queue;
+  EXPECT_EQ(queue.take()->address, "http://s.cn/jsdw/index.html");
+  learnt.learn_items_forward();
+  EXPECT_THAT(drain(learnt),
+              ElementsAre("http://s.cn/tsjy/tyjy/index.html", "http://s.cn/jsdw/index.html"));
+}
+
 }  // namespace
 }  // namespace quorvane

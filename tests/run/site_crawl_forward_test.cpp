@@ -142,6 +142,49 @@ INSTANTIATE_TEST_SUITE_P(PageBudgets, SiteCrawlColumnForwardTest, ::testing::Val
                            return "MaxPages" + std::to_string(budget.param);
                          });
 
+TEST_F(SiteCrawlForwardTest,
+       OnceAMenuItemOpenedItsFirstSubColumnTheOthersAreNotReadForTheirOwnPage) {
+  // Two items over sub-menus whose pages only refresh to their first sub-column, and a column of
+  // the menu that lists the recent articles. With room for three pages, the crawl reads one
+  // item, learns that items only forward here, and reads the column rather than the other item.
+  const std::string sub_menu =
+      "<ul><li><a href=\"/dyzc/xwgf/\">行为规范</a></li>"
+      "<li><a href=\"/dyzc/xljk/\">心理健康</a></li></ul>";
+  const std::string teachers_menu =
+      "<ul><li><a href=\"/szdw/msfc/\">名师风采</a></li>"
+      "<li><a href=\"/szdw/jyz/\">教研组</a></li></ul>";
+  env.fetcher.pages[START] =
+      "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>示范中学</title></head><body>"
+      "<div class=\"nav\"><ul><li><a href=\"/\">首页</a></li>"
+      "<li><a href=\"/tytd/\">体艺天地</a></li>"
+      "<li><a href=\"/dyzc/index.html\">德育之窗</a>" +
+      sub_menu +
+      "</li>"
+      "<li><a href=\"/szdw/index.html\">师资队伍</a>" +
+      teachers_menu +
+      "</li>"
+      "</ul></div><p>版权所有 © 2025 示范中学</p></body></html>";
+  for (const char* item : {"/dyzc/index.html", "/szdw/index.html"}) {
+    env.fetcher.pages[site.url(item)] =
+        "<html><head><meta http-equiv=\"refresh\" content=\"0;URL=./" +
+        std::string(item[1] == 'd' ? "xwgf" : "msfc") + "/\"></head><body></body></html>";
+  }
+  env.fetcher.pages[site.url("/dyzc/xwgf/")] = site.list("行为规范", {});
+  const std::vector<ListEntry> sports = {
+      {"/tytd/202506/t20250628_1301.html", "我校田径队在区运动会上获团体第一", "2025-06-28"},
+      {"/tytd/202506/t20250620_1290.html", "校园艺术节文艺汇演圆满落幕", "2025-06-20"},
+  };
+  env.fetcher.pages[site.url("/tytd/")] = site.list("体艺天地", sports);
+  for (const ListEntry& e : sports)
+    env.fetcher.pages[site.url(e.path)] = site.article({e.title, e.date});
+
+  const std::vector<ArticleRecord> records = crawl(3);
+
+  EXPECT_THAT(urls(records),
+              UnorderedElementsAre(site.url(sports[0].path), site.url(sports[1].path)));
+  EXPECT_EQ(env.fetcher.count(site.url("/szdw/index.html")), 0);
+}
+
 TEST_F(SiteCrawlForwardTest, AForwardToAnotherSiteIsNotFollowed) {
   // The school moved its site; the old address sends visitors to the new one.
   env.fetcher.pages[START] =
