@@ -436,6 +436,20 @@ std::string trs_article(const std::string& date, int id) {
          date.substr(5, 2) + date.substr(8, 2) + "_" + std::to_string(id) + ".html";
 }
 
+std::string dede_article(const std::string& date, int id) {
+  return "/a/xwzx/" + date.substr(0, 4) + "/" + date.substr(5, 2) + date.substr(8, 2) + "/" +
+         std::to_string(id) + ".html";
+}
+std::string siteserver_article(const std::string&, int id) {
+  return "/contents/18105/" + std::to_string(id) + ".html";
+}
+std::string phpcms_article(const std::string&, int id) {
+  return "/show-9-" + std::to_string(id) + "-1.html";
+}
+std::string asp_article(const std::string&, int id) {
+  return "/newsshow.asp?id=" + std::to_string(id);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     SiteCrawlPaging, SiteCrawlPagingTest,
     ::testing::Values(
@@ -453,7 +467,28 @@ INSTANTIATE_TEST_SUITE_P(
         PagingCase{"PageNumbersOnly",
                    {"/xwzx/list.htm", "/xwzx/list2.htm", "/xwzx/list3.htm"},
                    webplus_article,
-                   numbered_pager}),
+                   numbered_pager},
+        // DedeCMS: list_{column}_{page}.html.
+        PagingCase{"DedeListUnderscore",
+                   {"/xwzx/list_5_1.html", "/xwzx/list_5_2.html", "/xwzx/list_5_3.html"},
+                   dede_article,
+                   numbered_pager},
+        // SiteServer: channels/{column}_{page}.html.
+        PagingCase{"ChannelsUnderscore",
+                   {"/channels/18105.html", "/channels/18105_2.html", "/channels/18105_3.html"},
+                   siteserver_article,
+                   numbered_pager},
+        // PHPCMS: list-{column}-{page}.html.
+        PagingCase{"PhpcmsListDash",
+                   {"/list-9-1.html", "/list-9-2.html", "/list-9-3.html"},
+                   phpcms_article,
+                   numbered_pager},
+        // ASP news systems: the page in the query.
+        PagingCase{"PageInTheQuery",
+                   {"/newslist.asp?classid=4", "/newslist.asp?classid=4&page=2",
+                    "/newslist.asp?classid=4&page=3"},
+                   asp_article,
+                   worded_pager}),
     [](const ::testing::TestParamInfo<PagingCase>& param_info) {
       return std::string(param_info.param.name);
     });
