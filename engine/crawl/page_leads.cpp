@@ -205,6 +205,19 @@ int main_block_of(const PageOutline& outline) {
   return main_block;
 }
 
+// A menu item under an item about the school (学校概况 > 校园文化, 发展规划): the section holds
+// pages about the school, whatever each is called, unless its own name promises articles.
+bool under_about_section(const OutlineLink& link, const PageOutline& outline) {
+  for (int parent = link.menu_parent; parent >= 0;
+       parent = outline.links[static_cast<size_t>(parent)].menu_parent) {
+    if (read_column_name(outline.links[static_cast<size_t>(parent)].text).promise ==
+        ColumnPromise::none) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // What a link promises as a column page, or nothing when it is none.
 std::optional<ColumnLead> column_lead(const OutlineLink& link, const PageOutline& outline,
                                       PageEvidence& ev, const LeadContext& context) {
@@ -217,6 +230,7 @@ std::optional<ColumnLead> column_lead(const OutlineLink& link, const PageOutline
   const ColumnName name = read_column_name(link.text);
   // About, contact, map and login pages never list articles, wherever they are linked.
   if (link.role != LinkRole::more && name.promise == ColumnPromise::none) return {};
+  if (name.promise == ColumnPromise::unknown && under_about_section(link, outline)) return {};
   ColumnLead lead;
   lead.address = link.address;
   lead.name = link.text;

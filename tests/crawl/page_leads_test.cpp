@@ -80,6 +80,24 @@ TEST(PageLeads, ColumnsByTheirNames) {
   }
 }
 
+TEST(PageLeads, ASectionAboutTheSchoolHoldsPagesAboutTheSchool) {
+  // 学校概况's sub-items are about pages whatever they are called; a sub-item named for news
+  // is still a column, and so are the sub-items of other sections.
+  const PageLeads found = leads(
+      "<div class=nav><ul><li><a href=/xxgk/>学校概况</a><ul>"
+      "<li><a href=/xxgk/xywh/>校园文化</a></li><li><a href=/xxgk/fzgh/>发展规划</a>"
+      "<ul><li><a href=/xxgk/fzgh/ndjh/>年度计划</a></li></ul></li>"
+      "<li><a href=/xxgk/xxdt/>学校动态</a></li></ul></li>"
+      "<li><a href=/tsjy/>办学特色</a><ul><li><a href=/tsjy/tyjy/>体艺教育</a></li>"
+      "<li><a href=/tsjy/kchy/>科创教育</a></li></ul></li></ul></div>");
+  for (const char* about : {"xxgk/xywh/", "xxgk/fzgh/", "xxgk/fzgh/ndjh/"}) {
+    EXPECT_EQ(column(found, about), nullptr) << about;
+  }
+  for (const char* kept : {"xxgk/xxdt/", "tsjy/", "tsjy/tyjy/", "tsjy/kchy/"}) {
+    EXPECT_NE(column(found, kept), nullptr) << kept;
+  }
+}
+
 TEST(PageLeads, UndatedEntriesAreCandidatesOnlyInAnArticlesForm) {
   const PageLeads found = leads(
       "<ul><li><a href=/info/1/5.htm>学校举行秋季运动会</a></li>"
