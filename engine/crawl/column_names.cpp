@@ -17,12 +17,13 @@ struct Word {
 
 // Names of columns that publish dated articles, by how surely.
 // Words as broad as 信息, 校园 or 工作 name departments and portals as often as columns.
-constexpr std::array<Word, 27> ARTICLE_WORDS = {{
+constexpr std::array<Word, 34> ARTICLE_WORDS = {{
     {"新闻", 3},   {"要闻", 3},     {"动态", 3}, {"资讯", 3}, {"通知", 3}, {"公告", 3},
     {"快讯", 3},   {"简讯", 3},     {"头条", 3}, {"通告", 3}, {"公示", 3}, {"news", 3},
     {"notice", 3}, {"招生", 2},     {"招聘", 2}, {"招考", 2}, {"报道", 2}, {"聚焦", 2},
     {"媒体", 2},   {"播报", 2},     {"简报", 2}, {"纪实", 2}, {"活动", 2}, {"信息公开", 2},
-    {"党建", 2},   {"工作动态", 3}, {"讲话", 2},
+    {"党建", 2},   {"工作动态", 3}, {"讲话", 2}, {"时讯", 3}, {"速递", 3}, {"传真", 2},
+    {"喜报", 2},   {"通报", 2},     {"招标", 2}, {"采购", 2},
 }};
 
 // Names of pages that never list articles: about pages, contacts, and the school's platforms

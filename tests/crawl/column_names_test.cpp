@@ -20,6 +20,11 @@ TEST(ColumnNames, WhatAColumnsNamePromises) {
       {"国旗下讲话", ColumnPromise::articles},
       {"校长讲话", ColumnPromise::articles},
       {"News", ColumnPromise::articles},
+      // What bureaus and schools also call their dated columns.
+      {"基层传真", ColumnPromise::articles},
+      {"校园时讯", ColumnPromise::articles},
+      {"喜报频传", ColumnPromise::articles},
+      {"招标采购", ColumnPromise::articles},
       // About, contacts and platforms never list articles, whatever else their name holds.
       {"学校简介", ColumnPromise::none},
       {"校长信箱", ColumnPromise::none},
