@@ -66,17 +66,22 @@ ColumnName read_column_name(std::string_view name) {
   const std::string text = ascii_lower(without_space(name));
   if (text.empty()) return {};
   const std::string spaced = ascii_lower(name);
+  ColumnName best;
+  bool ends_with_article_word = false;
+  for (const Word& word : ARTICLE_WORDS) {
+    if (text.find(word.text) != std::string::npos && word.weight > best.weight) {
+      best = {ColumnPromise::articles, word.weight};
+    }
+    ends_with_article_word = ends_with_article_word || text.ends_with(word.text);
+  }
+  // A name says what it is by its last word: 领导讲话 is a column of speeches, 现任领导 a page
+  // about the leaders, 新闻中心联系电话 a contact page.
   for (std::string_view word : SITE_PAGE_WORDS) {
     // Short Latin words name a page only as a word of their own ("OA", "SSL VPN").
     const bool whole_only = word.size() <= 3 && static_cast<unsigned char>(word[0]) < 0x80;
     if (whole_only ? holds_latin_word(spaced, word) : text.find(word) != std::string::npos) {
+      if (ends_with_article_word && !text.ends_with(word)) break;
       return {ColumnPromise::none, 0};
-    }
-  }
-  ColumnName best;
-  for (const Word& word : ARTICLE_WORDS) {
-    if (text.find(word.text) != std::string::npos && word.weight > best.weight) {
-      best = {ColumnPromise::articles, word.weight};
     }
   }
   if (best.promise == ColumnPromise::articles) return best;

@@ -16,9 +16,9 @@ TEST(ColumnNames, WhatAColumnsNamePromises) {
       {"通知公告", ColumnPromise::articles},
       {"招生专栏", ColumnPromise::articles},
       {"专题活动", ColumnPromise::articles},
-      // Speeches are given and posted week by week: 国旗下讲话, 校长讲话.
+      // Speeches are given and posted week by week.
       {"国旗下讲话", ColumnPromise::articles},
-      {"校长讲话", ColumnPromise::articles},
+      {"领导讲话", ColumnPromise::articles},
       {"News", ColumnPromise::articles},
       // What bureaus and schools also call their dated columns.
       {"基层传真", ColumnPromise::articles},
@@ -27,6 +27,8 @@ TEST(ColumnNames, WhatAColumnsNamePromises) {
       {"招标采购", ColumnPromise::articles},
       // About, contacts and platforms never list articles, whatever else their name holds.
       {"学校简介", ColumnPromise::none},
+      {"现任领导", ColumnPromise::none},
+      {"新闻中心简介", ColumnPromise::none},
       {"校长信箱", ColumnPromise::none},
       {"OA系统", ColumnPromise::none},
       {"SSL VPN", ColumnPromise::none},
