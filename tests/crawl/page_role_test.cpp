@@ -77,16 +77,20 @@ TEST(PageRole, WhatAPageIsFromWhatItShows) {
        menu + "<h1>学院学科获评最高等级</h1>" + meta + short_body + "<h3>相关新闻</h3>" +
            dated_list(9),
        PageRole::article},
+      {"a list page led by a featured entry with its summary",
+       menu + "<h2>新闻中心</h2><h3><a href=/info/2/11.htm>学院学科获评最高等级</a></h3>" + meta +
+           short_body + dated_list(10) + "<div class=page><a href=/xw/2.htm>下一页</a></div>",
+       PageRole::list},
       {"a list page under an introduction",
        menu + "<h2>新闻中心</h2>" + short_body + dated_list(10) +
            "<div class=page><a href=/xw/2.htm>下一页</a></div>",
        PageRole::list},
   };
   for (const RoleCase& c : shown_without_entry) {
-    EXPECT_EQ(role(c.body, c.link_title).role, c.role) << c.name;
+    EXPECT_EQ(role(c.body, c.link_title).role, c.role) << c.name << " / " << role(c.body, c.link_title).evidence;
   }
   for (const RoleCase& c : cases) {
-    EXPECT_EQ(role(c.body, c.link_title).role, c.role) << c.name;
+    EXPECT_EQ(role(c.body, c.link_title).role, c.role) << c.name << " / " << role(c.body, c.link_title).evidence;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "engine/page/reading/person_reader.h"
 
+#include <algorithm>
+
 #include "engine/core/text_helpers.h"
 #include "engine/page/reading/headline.h"
 #include "engine/page/reading/meta_line.h"
@@ -25,6 +27,18 @@ size_t body_below(const std::vector<PageLine>& lines, size_t headline) {
   return chars;
 }
 
+// The date stands on the article's own date line: right around the headline, with no link
+// between them. A column's heading over a featured entry (a linked title, its date, its
+// summary) has the entry's link in between; the entry's title is itself a link.
+bool date_line_under(const std::vector<PageLine>& lines, size_t headline, const DateFinding& date) {
+  if (!date.beside_headline || headline >= lines.size() || date.line >= lines.size()) return false;
+  if (lines[headline].mostly_link()) return false;
+  for (size_t i = std::min(headline, date.line) + 1; i < std::max(headline, date.line); ++i) {
+    if (lines[i].mostly_link()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 PersonReading read_like_a_person(const PageTree& page, const ArticleHint& hint) {
@@ -40,7 +54,8 @@ PersonReading read_like_a_person(const PageTree& page, const ArticleHint& hint) 
   DateFinding date = find_publication_date(lines, headline.line, "");
   reading.date_on_page = !date.date.empty();
   reading.headline_on_page = headline.line != SIZE_MAX;
-  reading.date_beside_headline = date.beside_headline && reading.headline_on_page;
+  reading.date_beside_headline =
+      reading.headline_on_page && date_line_under(lines, headline.line, date);
   reading.body_chars = body_below(lines, headline.line);
   if (date.date.empty() && !extract_date(hint.guessed_date).empty()) {
     date = {extract_date(hint.guessed_date), "date beside the link", SIZE_MAX};
