@@ -24,7 +24,7 @@ const std::filesystem::path REAL_MANIFEST =
 TEST(ManifestScore, PersonReadingHoldsItsFiguresOnTheRealPages) {
   const ManifestScore score = score_manifest(REAL_MANIFEST, cli::read_as_person);
   EXPECT_EQ(score.articles, 77u);
-  EXPECT_GE(score.title_equal, 75u);
+  EXPECT_EQ(score.title_equal, 77u);
   EXPECT_GE(score.date_equal, 74u);
   EXPECT_GE(score.views_equal, 74u);
   EXPECT_EQ(score.wrong_counts, 0u);

@@ -120,6 +120,37 @@ TEST(HeadlineHint, LinkTextDecidesEvenWhenCut) {
   EXPECT_NE(hinted.title.evidence.find("link text"), std::string::npos);
 }
 
+TEST(HeadlineHint, AHeadlineThatLinksToItsOwnPageIsTheLinksText) {
+  // A blog of a school's teacher: the blog's name in a banner that <title> repeats, and the
+  // post's headline, linked to the post itself beside its category's link, right above the
+  // line that dates it.
+  std::string friends = "<p>";
+  for (int i = 1; i <= 10; ++i) {
+    friends += "<a href=\"http://blog.school.cn/blog.asp?name=t" + std::to_string(i) + "\">第" +
+               std::to_string(i) + "位老师的博客</a><br>";
+  }
+  friends += "</p>";
+  const std::string page =
+      "<title>阳光小学博客--张老师的教育随笔</title><table><tr><td height=50><b>"
+      "<font color=#ffffff>张老师的教育随笔</font></b></td></tr></table>"
+      "<table><tr><td><div>Blog名:张老师的教育随笔<br>日志:120<br>评论:58</div>" +
+      friends +
+      "</td>"
+      "<td><font size=4><strong><a href=\"blog.asp?name=zhang&amp;cat=3\">[班级管理]</a>"
+      "<a href=\"show.asp?name=zhang&amp;id=77\">浅谈小学低年级班级管理</a></strong></font><br>"
+      "<a href=\"blog.asp?name=zhang\">zhang</a> 发表于 2023-9-15 11:46:00"
+      "<p>低年级的孩子刚刚走进校园，" +
+      std::string(60, 'z') + "班级管理要从一点一滴的习惯抓起。</p></td></tr></table>";
+  ArticleHint hint;
+  hint.address = "http://blog.school.cn/show.asp?name=zhang&id=77";
+  const PersonReading reading = read(page, hint);
+  EXPECT_EQ(reading.title.value, "浅谈小学低年级班级管理") << reading.title.evidence;
+  EXPECT_EQ(reading.date.value, "2023-09-15");
+  // Another post's page: its links to this post are no headline of its own.
+  hint.address = "http://blog.school.cn/show.asp?name=zhang&id=78";
+  EXPECT_NE(read(page, hint).title.value, "浅谈小学低年级班级管理");
+}
+
 TEST(HeadlineHint, UncutLinkTextStandsInWhenThePageNamesNothing) {
   ArticleHint hint;
   hint.link_text = "关于开展校园安全检查的通知";

@@ -26,6 +26,8 @@ constexpr size_t FAR_META_LINES = 8;
 constexpr size_t MAX_HEADLINE_LINES = 3;
 // Below this a candidate has no evidence worth more than the document title.
 constexpr int ACCEPT_SCORE = 50;
+// What a line that <title> repeats loses when it heads nothing of the article.
+constexpr int HEADS_NOTHING = 40;
 // How many lines below a heading show what it heads: its own details and text, or a list.
 constexpr size_t SECTION_LINES = 8;
 // A line between the rows of a list this short is a note of the row (its day, "更多").
@@ -458,12 +460,16 @@ HeadlineFinding find_headline(const std::vector<PageLine>& lines, std::string_vi
     // A subtitle is read with the headline above it.
     if (second_line[i]) continue;
     const int structure = structure_score(line);
+    // A headline that links to the page itself (blogs and some news systems link it so) is the
+    // link's text: a category label linked beside it is not part of it.
+    const bool links_itself = line.mostly_link() && cp_length(line.self_text) >= HEADLINE_MIN_CHARS;
     // A heading may link to its own page (blogs do); other link lines are navigation.
-    if (line.mostly_link() && structure == 0) continue;
+    if (line.mostly_link() && structure == 0 && !links_itself) continue;
     // A long headline broken over lines of one block in one style reads as one headline.
-    std::string joined = line.text;
+    std::string joined = links_itself ? line.self_text : line.text;
     for (size_t last = i; last < lines.size() && last < i + MAX_HEADLINE_LINES; ++last) {
       if (last > i) {
+        if (links_itself) break;
         const PageLine& next = lines[last];
         if (second_line[last] || next.block != line.block || structure_score(next) != structure ||
             structure == 0 || next.mostly_link() != line.mostly_link()) {
@@ -523,9 +529,17 @@ HeadlineFinding find_headline(const std::vector<PageLine>& lines, std::string_vi
         add(scored, 20, "near the meta line");
       } else if (follows == Follows::body) {
         add(scored, 25, "above the body text");
+      } else if (relation.score > 0 && !named_by_link && follows == Follows::unknown) {
+        // A line that <title> repeats but that heads neither the article's details nor its
+        // text: the site's or the column's name in a banner or a box.
+        add(scored, -HEADS_NOTHING, "");
       }
       add(scored, frame_penalty(frame, to_utf8(chars), &line), "");
-      if (line.mostly_link()) add(scored, -15, "");
+      if (links_itself) {
+        add(scored, 20, "links to its own page");
+      } else if (line.mostly_link()) {
+        add(scored, -15, "");
+      }
       // A line that is itself a dated meta line is no headline.
       if (line.meta && relation.score == 0) continue;
       add(scored, static_cast<int>(std::min<size_t>(chars.size(), 40) / 4), "");

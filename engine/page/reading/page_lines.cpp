@@ -9,6 +9,7 @@
 #include "engine/core/text_helpers.h"
 #include "engine/core/unicode_text.h"
 #include "engine/page/gumbo_nodes.h"
+#include "engine/page/page_links.h"
 
 namespace quorvane {
 
@@ -315,6 +316,7 @@ struct Context {
   bool hidden = false;
   int link_depth = 0;
   bool home = false;  // inside a link to a site's front page
+  bool self = false;  // inside a link to the page itself
   int bold_depth = 0;
   int styled_depth = 0;
   int heading = 0;
@@ -334,6 +336,7 @@ class LineBuilder {
     const size_t chars = visible_chars(piece);
     chars_ += chars;
     if (context.home) home_chars_ += chars;
+    if (context.self) self_pieces_.emplace_back(piece);
     if (context.link_depth > 0) {
       link_chars_ += chars;
     } else {
@@ -368,9 +371,11 @@ class LineBuilder {
     line.in_chrome = first_context_.chrome;
     line.hidden = first_context_.hidden;
     line.count_named = count_named_;
+    if (!self_pieces_.empty()) line.self_text = joined(self_pieces_);
     if (chars_ > 0) lines.push_back(std::move(line));
     pieces_.clear();
     plain_pieces_.clear();
+    self_pieces_.clear();
     chars_ = link_chars_ = bold_chars_ = styled_chars_ = home_chars_ = 0;
     title_marked_ = count_named_ = sub_named_ = false;
     title_block_ = nullptr;
@@ -388,6 +393,7 @@ class LineBuilder {
 
   std::vector<std::string> pieces_;
   std::vector<std::string> plain_pieces_;  // the pieces outside links
+  std::vector<std::string> self_pieces_;   // the pieces inside links to the page itself
   Context first_context_;
   const GumboNode* block_ = nullptr;
   size_t chars_ = 0;
@@ -405,7 +411,24 @@ class LineBuilder {
 // "diary_title_box" holds the whole post.
 constexpr size_t TITLE_BLOCK_CHARS = 200;
 
-Context enter(const GumboNode* element, const Context& outer) {
+// The page's own address without its fragment, as links to it are compared.
+std::string without_fragment(std::string address) {
+  if (const size_t hash = address.find('#'); hash != std::string::npos) address.erase(hash);
+  return address;
+}
+
+// A link to the page itself: blogs and some news systems link an article's headline so.
+bool links_itself(const GumboNode* element, std::string_view own_address) {
+  if (own_address.find("://") == std::string_view::npos) return false;
+  const std::string href = trim_space(attribute_of(element, "href"));
+  if (href.empty() || href.starts_with('#') || ascii_lower(href).starts_with("javascript:")) {
+    return false;
+  }
+  return without_fragment(resolve_reference(own_address, href)) ==
+         without_fragment(std::string(own_address));
+}
+
+Context enter(const GumboNode* element, const Context& outer, std::string_view own_address) {
   Context inner = outer;
   const GumboTag tag = element->v.element.tag;
   if (!inner.chrome) inner.chrome = is_chrome_element(PageNode(element));
@@ -415,6 +438,7 @@ Context enter(const GumboNode* element, const Context& outer) {
       gumbo_get_attribute(&element->v.element.attributes, "href") != nullptr) {
     ++inner.link_depth;
     inner.home = links_front_page(element);
+    inner.self = links_itself(element, own_address);
   }
   if (tag == GUMBO_TAG_B || tag == GUMBO_TAG_STRONG) ++inner.bold_depth;
   if (styled_by_markup(element)) ++inner.styled_depth;
@@ -475,7 +499,7 @@ bool is_chrome_element(const PageNode& element) {
   }
 }
 
-std::vector<PageLine> page_lines(const PageTree& page) {
+std::vector<PageLine> page_lines(const PageTree& page, std::string_view own_address) {
   std::vector<PageLine> lines;
   LineBuilder builder;
   struct Frame {
@@ -507,7 +531,7 @@ std::vector<PageLine> page_lines(const PageTree& page) {
     // A heading reads as one line even when its parts sit in blocks of their own.
     const bool block = is_block_tag(child->v.element.tag) && top.context.heading == 0;
     if (block) builder.flush(lines);
-    Context inner = enter(child, top.context);
+    Context inner = enter(child, top.context, own_address);
     const GumboNode* inner_block = block ? child : top.block;
     stack.push_back({child, 0, inner, inner_block, block});
   }

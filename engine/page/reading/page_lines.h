@@ -28,12 +28,14 @@ struct PageLine {
   bool hidden = false;        // inside an element styled display:none or marked hidden
   bool count_named = false;   // a near ancestor's class or id names a view count ("viewCount")
   bool meta = false;          // reads like the article's meta line (see mark_meta_lines)
+  std::string self_text;      // the part of the line inside links to the page itself, cleaned
 
   bool mostly_link() const { return link_chars * 2 > chars; }
 };
 
-// The lines of the whole page in document order; empty lines are dropped.
-std::vector<PageLine> page_lines(const PageTree& page);
+// The lines of the whole page in document order; empty lines are dropped. `own_address`, when
+// known, tells the links to the page itself.
+std::vector<PageLine> page_lines(const PageTree& page, std::string_view own_address = {});
 
 // True for an element that, by its tag, class or id, is part of the site's frame around the
 // article: navigation, a header bar, a footer, a sidebar, a list of other articles.

@@ -42,7 +42,7 @@ bool date_line_under(const std::vector<PageLine>& lines, size_t headline, const 
 }  // namespace
 
 PersonReading read_like_a_person(const PageTree& page, const ArticleHint& hint) {
-  std::vector<PageLine> lines = page_lines(page);
+  std::vector<PageLine> lines = page_lines(page, hint.address);
   mark_meta_lines(lines);
   // The title element is small: read it directly rather than through the page's text index.
   const std::string document_title = clean_text(page.title_element().text(" "));
