@@ -39,10 +39,6 @@ std::string key_of(const std::string& address) {
 
 }  // namespace
 
-bool same_page(const std::string& a, const std::string& b) {
-  return key_of(a) == key_of(b);
-}
-
 void ColumnQueue::cover(const std::string& prefix) {
   if (prefix.empty()) return;
   covered_.push_back(prefix);
@@ -74,8 +70,12 @@ void ColumnQueue::offer(ColumnLead lead) {
   }
 }
 
-void ColumnQueue::learn_items_forward() {
-  items_forward_ = true;
+void ColumnQueue::learn_landing(const ColumnLead& lead, const std::string& landed_on) {
+  const std::string landed = key_of(landed_on);
+  if (landed == key_of(lead.address)) return;
+  items_forward_ =
+      items_forward_ || std::any_of(lead.sub_columns.begin(), lead.sub_columns.end(),
+                                    [&](const std::string& sub) { return key_of(sub) == landed; });
 }
 
 void ColumnQueue::learn(const ColumnLead& lead, bool productive) {

@@ -46,9 +46,6 @@ struct ColumnLead {
   bool explored = false;
 };
 
-// Two addresses of one column page: http or https, a folder with or without its index page.
-bool same_page(const std::string& a, const std::string& b);
-
 class ColumnQueue {
  public:
   // Keeps the lead unless its address was read or is already waiting with a higher value.
@@ -64,9 +61,10 @@ class ColumnQueue {
   // alike (the department sites "/index7.html" beside "/index8.html") are likely alike: the
   // waiting ones of the same form rise or fall with what their siblings gave.
   void learn(const ColumnLead& lead, bool productive);
-  // A menu item's page only sent the visitor on to one of its sub-columns: on this site, the
-  // other items over sub-menus are likely to do the same, and promise no list of their own.
-  void learn_items_forward();
+  // Where reading `lead` landed, after redirects and forwards. A menu item's page that only
+  // sent the visitor on to one of its sub-columns tells that, on this site, the other items
+  // over sub-menus are likely to do the same, and promise no list of their own.
+  void learn_landing(const ColumnLead& lead, const std::string& landed_on);
 
  private:
   std::unordered_map<std::string, ColumnLead> waiting_;  // by address without its scheme

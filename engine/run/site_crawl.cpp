@@ -191,11 +191,7 @@ class SiteCrawl {
           take_leads(*page->tree, page->address,
                      lead->list_root.empty() ? page->address : lead->list_root, false);
       if (!lead->next_page) columns_.learn(*lead, fresh > 0);
-      if (page->address != lead->address &&
-          std::any_of(lead->sub_columns.begin(), lead->sub_columns.end(),
-                      [&](const std::string& sub) { return same_page(sub, page->address); })) {
-        columns_.learn_items_forward();
-      }
+      columns_.learn_landing(*lead, page->address);
     }
     return true;
   }

@@ -241,9 +241,14 @@ TEST(ColumnQueue, MenuItemsThatForwardToASubColumnLoseTheirPromise) {
   teachers.sub_columns = {"http://s.cn/jsdw/tyfc/index.html"};
   queue.offer(teachers);
   queue.offer(lead("http://s.cn/tsjy/tyjy/index.html", 30));
+  ColumnLead moral = lead("http://s.cn/dyyd/index.html", 43, LeadBasis::parent);
+  moral.sub_columns = {"http://s.cn/dyyd/jtzx/index.html", "http://s.cn/dyyd/zhxy/index.html"};
+  // Landing on the item's own page (however spelt) or on a page not under it teaches nothing.
+  queue.learn_landing(moral, "https://s.cn/dyyd/");
+  queue.learn_landing(moral, "http://s.cn/xyzx/index.html");
   ColumnQueue learnt = queue;
   EXPECT_EQ(queue.take()->address, "http://s.cn/jsdw/index.html");
-  learnt.learn_items_forward();
+  learnt.learn_landing(moral, "http://s.cn/dyyd/jtzx/");
   EXPECT_THAT(drain(learnt),
               ElementsAre("http://s.cn/tsjy/tyjy/index.html", "http://s.cn/jsdw/index.html"));
 }

@@ -411,24 +411,24 @@ class LineBuilder {
 // "diary_title_box" holds the whole post.
 constexpr size_t TITLE_BLOCK_CHARS = 200;
 
-// The page's own address without its fragment, as links to it are compared.
+// An address as links to a page are compared: without its fragment.
 std::string without_fragment(std::string address) {
   if (const size_t hash = address.find('#'); hash != std::string::npos) address.erase(hash);
   return address;
 }
 
-// A link to the page itself: blogs and some news systems link an article's headline so.
-bool links_itself(const GumboNode* element, std::string_view own_address) {
-  if (own_address.find("://") == std::string_view::npos) return false;
+// A link to the page itself (`own_address` without its fragment, "" when unknown): blogs and
+// some news systems link an article's headline so.
+bool links_itself(const GumboNode* element, const std::string& own_address) {
+  if (own_address.empty()) return false;
   const std::string href = trim_space(attribute_of(element, "href"));
   if (href.empty() || href.starts_with('#') || ascii_lower(href).starts_with("javascript:")) {
     return false;
   }
-  return without_fragment(resolve_reference(own_address, href)) ==
-         without_fragment(std::string(own_address));
+  return without_fragment(resolve_reference(own_address, href)) == own_address;
 }
 
-Context enter(const GumboNode* element, const Context& outer, std::string_view own_address) {
+Context enter(const GumboNode* element, const Context& outer, const std::string& own_address) {
   Context inner = outer;
   const GumboTag tag = element->v.element.tag;
   if (!inner.chrome) inner.chrome = is_chrome_element(PageNode(element));
@@ -500,6 +500,10 @@ bool is_chrome_element(const PageNode& element) {
 }
 
 std::vector<PageLine> page_lines(const PageTree& page, std::string_view own_address) {
+  // A file read without its address has no links to itself.
+  const std::string own = own_address.find("://") == std::string_view::npos
+                              ? std::string()
+                              : without_fragment(std::string(own_address));
   std::vector<PageLine> lines;
   LineBuilder builder;
   struct Frame {
@@ -531,7 +535,7 @@ std::vector<PageLine> page_lines(const PageTree& page, std::string_view own_addr
     // A heading reads as one line even when its parts sit in blocks of their own.
     const bool block = is_block_tag(child->v.element.tag) && top.context.heading == 0;
     if (block) builder.flush(lines);
-    Context inner = enter(child, top.context, own_address);
+    Context inner = enter(child, top.context, own);
     const GumboNode* inner_block = block ? child : top.block;
     stack.push_back({child, 0, inner, inner_block, block});
   }

@@ -54,8 +54,7 @@ PersonReading read_like_a_person(const PageTree& page, const ArticleHint& hint) 
   DateFinding date = find_publication_date(lines, headline.line, "");
   reading.date_on_page = !date.date.empty();
   reading.headline_on_page = headline.line != SIZE_MAX;
-  reading.date_beside_headline =
-      reading.headline_on_page && date_line_under(lines, headline.line, date);
+  reading.date_beside_headline = date_line_under(lines, headline.line, date);
   reading.body_chars = body_below(lines, headline.line);
   if (date.date.empty() && !extract_date(hint.guessed_date).empty()) {
     date = {extract_date(hint.guessed_date), "date beside the link", SIZE_MAX};
