@@ -86,12 +86,12 @@ TEST(PageRole, WhatAPageIsFromWhatItShows) {
            "<div class=page><a href=/xw/2.htm>下一页</a></div>",
        PageRole::list},
   };
-  for (const RoleCase& c : shown_without_entry) {
-    EXPECT_EQ(role(c.body, c.link_title).role, c.role) << c.name << " / " << role(c.body, c.link_title).evidence;
-  }
-  for (const RoleCase& c : cases) {
-    EXPECT_EQ(role(c.body, c.link_title).role, c.role) << c.name << " / " << role(c.body, c.link_title).evidence;
-  }
+  const auto check = [](const RoleCase& c) {
+    const RoleFinding found = role(c.body, c.link_title);
+    EXPECT_EQ(found.role, c.role) << c.name << " / " << found.evidence;
+  };
+  for (const RoleCase& c : cases) check(c);
+  for (const RoleCase& c : shown_without_entry) check(c);
 }
 
 }  // namespace

@@ -164,10 +164,11 @@ TEST_F(SiteCrawlForwardTest,
       teachers_menu +
       "</li>"
       "</ul></div><p>版权所有 © 2025 示范中学</p></body></html>";
-  for (const char* item : {"/dyzc/index.html", "/szdw/index.html"}) {
+  for (const auto& [item, first_sub] :
+       {std::pair{"/dyzc/index.html", "xwgf"}, std::pair{"/szdw/index.html", "msfc"}}) {
     env.fetcher.pages[site.url(item)] =
-        "<html><head><meta http-equiv=\"refresh\" content=\"0;URL=./" +
-        std::string(item[1] == 'd' ? "xwgf" : "msfc") + "/\"></head><body></body></html>";
+        std::string("<html><head><meta http-equiv=\"refresh\" content=\"0;URL=./") + first_sub +
+        "/\"></head><body></body></html>";
   }
   env.fetcher.pages[site.url("/dyzc/xwgf/")] = site.list("行为规范", {});
   const std::vector<ListEntry> sports = {
