@@ -2,17 +2,23 @@
 // page, as JSON: title, date, view count and the status an article record would get, the display
 // call of a count that the page's script fills in (made with --fetch-counts), and, when the
 // page's address is known, the section links and article candidates a crawl would take.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
 
 #include "cli/commands.h"
+#include "cli/inspect_leads.h"
 #include "cli/json_writer.h"
+#include "engine/core/local_clock.h"
 #include "engine/core/settings.h"
 #include "engine/core/text_helpers.h"
 #include "engine/core/unicode_text.h"
+#include "engine/core/whole_number.h"
 #include "engine/counts/script_counts.h"
+#include "engine/crawl/address_form.h"
 #include "engine/fetch/body_decoder.h"
 #include "engine/fetch/simple_http.h"
 #include "engine/page/article_reading.h"
@@ -27,7 +33,7 @@ namespace {
 const CommandSpec INSPECT = {
     "inspect",
     "usage: quorvane-cli inspect FILE|URL [--base URL] [--encoding NAME] [--exact-rules]\n"
-    "                            [--fetch-counts]\n"
+    "                            [--fetch-counts] [--days N]\n"
     "\n"
     "Prints, as JSON, what the tool reads from one page: title, date, view count, the status an\n"
     "article record would get, and, when the page's address is known (a URL, or --base), the\n"
@@ -35,16 +41,21 @@ const CommandSpec INSPECT = {
     "are shown under \"readings\", each value with the evidence that decided it; the top-level\n"
     "values are the person's reading, or the fixed page rules' with --exact-rules. When the page\n"
     "shows its count only through a script, \"script_count\" names the display call a crawl\n"
-    "would make for it (calls that count a visit are never made).\n"
+    "would make for it (calls that count a visit are never made). \"page_role\" tells whether a\n"
+    "crawl reads the page as a list, an article or a site page, and why; \"column_leads\" are the\n"
+    "columns it would go on to, the most promising first, and \"listed_entries\" the entries\n"
+    "it would open, with their list dates (a site's root address is read as its home page).\n"
     "  --base URL        the address a FILE was saved from (links resolve against it)\n"
     "  --encoding NAME   decode a FILE with this encoding (utf-8, gbk, big5, ...) instead of\n"
     "                    guessing it as the crawler does for a page without a charset\n"
     "  --exact-rules     the top-level values by the fixed page rules\n"
-    "  --fetch-counts    for a URL: make that display call, as a crawl does, and show its count\n",
+    "  --fetch-counts    for a URL: make that display call, as a crawl does, and show its count\n"
+    "  --days N          the look-back that decides which listed entries are recent (default 30)\n",
     {{"--base", OptionSpec::Kind::value},
      {"--encoding", OptionSpec::Kind::value},
      {"--exact-rules", OptionSpec::Kind::flag},
-     {"--fetch-counts", OptionSpec::Kind::flag}},
+     {"--fetch-counts", OptionSpec::Kind::flag},
+     {"--days", OptionSpec::Kind::value}},
     1,
     1,
     "FILE or URL"};
@@ -163,6 +174,26 @@ std::string crawl_view(const PageTree& tree, const std::string& address) {
   return out;
 }
 
+std::string ymd(std::chrono::local_days day) {
+  const std::chrono::year_month_day date(day);
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+  return text;
+}
+
+// A site's root address is its home page; the entries of the last `days` days are recent, as
+// in a run started now.
+LeadsViewContext leads_context(const std::string& address, long long days) {
+  const std::string_view path =
+      path_and_query(address).substr(0, path_and_query(address).find('?'));
+  const bool root = path.empty() || path == "/" ||
+                    ((path.starts_with("/index.") || path.starts_with("/default.")) &&
+                     path.find('/', 1) == std::string_view::npos);
+  const auto today = std::chrono::floor<std::chrono::days>(local_now());
+  return {address, ymd(today), ymd(today - std::chrono::days(std::max(0LL, days - 1))), root};
+}
+
 }  // namespace
 
 int cmd_inspect(const Args& args) {
@@ -173,6 +204,16 @@ int cmd_inspect(const Args& args) {
   if (parsed.encoding && is_web_address(parsed.target)) {
     return usage_error(
         INSPECT, "--encoding applies to files; a fetched page is decoded as the crawler does");
+  }
+
+  long long days = DEFAULT_DAYS;
+  if (const std::optional<std::string> text = start.command->value("--days")) {
+    const std::optional<long long> number = parse_whole_number(*text);
+    if (!number || *number < 0) {
+      return usage_error(INSPECT,
+                         "--days needs a whole number of 0 or more, got \"" + *text + "\"");
+    }
+    days = *number;
   }
 
   const bool fetched = is_web_address(parsed.target);
@@ -236,6 +277,7 @@ int cmd_inspect(const Args& args) {
   out += script_count_json(call, count_needed, script_count);
   if (address) {
     out += crawl_view(tree, *address);
+    out += leads_view(tree, person, leads_context(*address, days));
   } else {
     out += ",\n \"section_links\":null,\n \"article_candidates\":null";
   }

@@ -124,6 +124,49 @@ TEST(InspectCommand, ArgumentMistakesAndUnreadableFiles) {
   EXPECT_TRUE(contains(unknown.out, "unknown encoding no-such-charset")) << unknown.out;
 }
 
+// What a crawl would make of a school's home page: its news block's 更多 first (its entries are
+// dated), the menu's news and notice columns by name, each column once; the block's entries
+// with their list dates, flagged once the look-back leaves them out.
+TEST(InspectCommand, ShowsTheColumnsAndEntriesACrawlWouldTakeFromAHomePage) {
+  CliRun home = run_cli(fixture("school_home.html") + " --base http://www.x.edu.cn/ --days 100000");
+  ASSERT_EQ(home.exit_code, 0) << home.out;
+  EXPECT_TRUE(contains(home.out, "\"read_as_home_page\":true")) << home.out;
+  EXPECT_TRUE(contains(home.out,
+                       "\"column_leads\":[\n  {\"address\":\"http://www.x.edu.cn/xwzx/"
+                       "list.htm\",\"name\":\"更多>>\",\"value\":"))
+      << home.out;
+  EXPECT_TRUE(contains(home.out, "\"basis\":\"dates\",\"from_block\":true}")) << home.out;
+  EXPECT_TRUE(contains(home.out,
+                       "{\"address\":\"http://www.x.edu.cn/tzgg/list.htm\",\"name\":"
+                       "\"通知公告\""))
+      << home.out;
+  const std::string leads = home.out.substr(home.out.find("\"column_leads\""));
+  EXPECT_FALSE(contains(leads, "\"name\":\"学校新闻\"")) << "offered twice, shown once";
+  EXPECT_FALSE(contains(leads, "xzxx")) << "a mailbox is no column";
+  EXPECT_TRUE(contains(home.out,
+                       "{\"address\":\"http://www.x.edu.cn/info/1001/3021.htm\","
+                       "\"title\":\"我校举行冬季运动会\",\"date\":\"2024-12-10\","
+                       "\"date_kind\":\"shown\"}"))
+      << home.out;
+
+  CliRun old =
+      run_cli(fixture("school_home.html") + " --base http://www.x.edu.cn/xwzx/list.htm --days 1");
+  ASSERT_EQ(old.exit_code, 0) << old.out;
+  EXPECT_TRUE(contains(old.out, "\"read_as_home_page\":false")) << old.out;
+  EXPECT_TRUE(contains(old.out,
+                       "\"date\":\"2024-11-18\",\"date_kind\":\"shown\","
+                       "\"older_than_cutoff\":true}"))
+      << old.out;
+
+  CliRun article =
+      run_cli(fixture("gbk_article.html") + " --base http://www.x.edu.cn/news/page.htm");
+  ASSERT_EQ(article.exit_code, 0) << article.out;
+  EXPECT_TRUE(contains(article.out, "\"page_role\":{\"role\":\"article\"")) << article.out;
+
+  EXPECT_EQ(run_cli(fixture("school_home.html") + " --days many").exit_code, 2);
+  EXPECT_EQ(run_cli(fixture("school_home.html") + " --days -3").exit_code, 2);
+}
+
 // A page whose h1 is its column's name: the person's headline by default, the fixed rules'
 // title with --exact-rules; both readings are shown either way, each with its evidence.
 TEST(InspectCommand, ShowsBothReadingsAndTopLevelValuesOfTheChosenOne) {
