@@ -366,6 +366,17 @@ PageLeads leads_of(const PageOutline& outline, const LeadContext& context) {
       out.columns.push_back(std::move(next));
     }
   }
+  // A frame shows a block of the page from another page: like a block's 更多 whose entries
+  // are not seen yet. Logins, searches and forms in frames are no columns.
+  for (const ShownFrame& frame : outline.frames) {
+    if (is_service_address(frame.address)) continue;
+    ColumnLead lead;
+    lead.address = frame.address;
+    lead.name = frame.name;
+    lead.value = UNDATED_BLOCK;
+    lead.origin = context.page_address;
+    out.columns.push_back(std::move(lead));
+  }
   // A menu item's sub-menu: the columns whose lists its own page gathers.
   std::unordered_map<int, std::vector<std::string>> sub_columns;
   for (const OutlineLink& link : outline.links) {

@@ -475,6 +475,13 @@ PageOutline outline_page(const PageTree& page, const OutlineContext& context) {
   }
 
   out.next_page = next_page_of(out.links, walker.scripts, context.page_address);
+  for (ShownFrame& frame : shown_frames(page, context.page_address)) {
+    frame.address = without_fragment(frame.address);
+    if (is_page_address(frame.address) &&
+        in_whitelist(get_domain(frame.address), context.whitelist_domains)) {
+      out.frames.push_back(std::move(frame));
+    }
+  }
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/crawl/list_date.h"
+#include "engine/page/forwarding.h"
 #include "engine/page/page_tree.h"
 
 namespace quorvane {
@@ -54,6 +55,9 @@ struct PageOutline {
   std::vector<OutlineEntry> entries;
   std::vector<OutlineBlock> blocks;
   std::string next_page;  // the list's next page, or ""
+  // Same-site pages the page shows inside itself (iframes, frames): blocks whose entries stand
+  // on those pages.
+  std::vector<ShownFrame> frames;
   // The newest full date the entries show, else the context's: the year of a month and day
   // shown alone.
   std::string anchor_date;

@@ -660,4 +660,17 @@ std::optional<PageForward> forward_of(const PageTree& page, const std::string& p
   return std::nullopt;
 }
 
+std::vector<ShownFrame> shown_frames(const PageTree& page, const std::string& page_address) {
+  std::vector<ShownFrame> frames;
+  for (const PageNode& frame : page.select("iframe, frame")) {
+    if (is_hidden_frame(frame)) continue;
+    std::optional<std::string> address = target_of(frame.attribute("src"), page_address);
+    if (!address) continue;
+    std::string name = trim_space(frame.attribute("title"));
+    if (name.empty()) name = trim_space(frame.attribute("name"));
+    frames.push_back({std::move(*address), std::move(name)});
+  }
+  return frames;
+}
+
 }  // namespace quorvane

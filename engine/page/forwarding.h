@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/page/page_tree.h"
 
@@ -28,5 +29,16 @@ struct PageForward {
 // host is not judged: whether a target on another site is followed is the caller's choice
 // (in_whitelist over get_domain of the address).
 std::optional<PageForward> forward_of(const PageTree& page, const std::string& page_address);
+
+// A page shown inside this one: a visible iframe's page (a block of news that a school's home
+// page shows from another page) or a frame of a frameset (its menu beside the main frame).
+struct ShownFrame {
+  std::string address;  // absolute, http(s), not the page itself
+  std::string name;     // the frame's title or name attribute, "" when it has none
+};
+
+// The frames a person sees of the page, in document order; hidden ones (counters, trackers)
+// are left out. The host is not judged.
+std::vector<ShownFrame> shown_frames(const PageTree& page, const std::string& page_address);
 
 }  // namespace quorvane

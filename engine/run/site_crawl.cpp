@@ -152,6 +152,10 @@ class SiteCrawl {
                                        how_forwarded(forward->kind), same_site, c_.key,
                                        entry_page});
       if (!same_site) return opened;
+      // A frameset shows its menu frame beside the main one that it is followed into.
+      if (forward->kind == ForwardKind::frameset) {
+        take_leads(*opened.tree, opened.address, opened.address, entry_page);
+      }
       address = forward->address;
     }
   }

@@ -292,5 +292,33 @@ TEST(ForwardOf, LeavesTheHostToTheCaller) {
   EXPECT_FALSE(in_whitelist(get_domain(forward->address), {"x.edu.cn"}));
 }
 
+// The frames a person sees: a block's iframe and each frame of a frameset, named by their title
+// or name; hidden counters, script placeholders and the page itself are none.
+TEST(ShownFrames, AreTheVisibleFramesOfThePage) {
+  PageTree page(R"(<html><body>
+    <div class="box"><h3>学校新闻</h3>
+      <iframe src="news/top.asp" width="360" height="220" title="学校新闻"></iframe></div>
+    <iframe src="/count.asp" width="0" height="0"></iframe>
+    <iframe src="/stat.asp" style="display:none"></iframe>
+    <iframe src="/tracker.asp" hidden></iframe>
+    <iframe src="javascript:;" width="300" height="200"></iframe>
+    <iframe src="./" width="300" height="200"></iframe>
+    <iframe src="https://weather.example.com/w.html#now" name="weather"></iframe>
+  </body></html>)");
+  const std::vector<ShownFrame> frames = shown_frames(page, SITE_ROOT);
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0].address, "http://www.x.edu.cn/news/top.asp");
+  EXPECT_EQ(frames[0].name, "学校新闻");
+  EXPECT_EQ(frames[1].address, "https://weather.example.com/w.html#now");
+  EXPECT_EQ(frames[1].name, "weather");
+
+  PageTree frameset(R"(<html><frameset cols="180,*"><frame src="menu.htm" name="left">
+    <frame src="main.htm" name="main"></frameset></html>)");
+  const std::vector<ShownFrame> both = shown_frames(frameset, SITE_ROOT);
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both[0].address, "http://www.x.edu.cn/menu.htm");
+  EXPECT_EQ(both[1].address, "http://www.x.edu.cn/main.htm");
+}
+
 }  // namespace
 }  // namespace quorvane

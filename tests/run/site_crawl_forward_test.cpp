@@ -186,6 +186,83 @@ TEST_F(SiteCrawlForwardTest,
   EXPECT_EQ(env.fetcher.count(site.url("/szdw/index.html")), 0);
 }
 
+// Frames show pages of the site inside another: the home page's news block stands in an
+// iframe, or the site is a frameset whose main frame opens a welcome page and whose menu frame
+// names the columns. A person reads the news in the frame, or follows the menu.
+struct FrameCase {
+  const char* name;
+  std::string home;         // what the site's address answers
+  std::string shown_page;   // the page the frame shows
+  bool shows_menu = false;  // it shows the menu of columns, not the news list itself
+};
+
+void PrintTo(const FrameCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SiteCrawlFrameTest : public SiteCrawlForwardTest,
+                           public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(SiteCrawlFrameTest, TheNewsAPageShowsInAFrameIsRead) {
+  const FrameCase& c = GetParam();
+  env.fetcher.pages[START] = c.home;
+  env.fetcher.pages[site.url("/main.htm")] =
+      "<html><head><meta charset=\"utf-8\"><title>示范中学</title></head><body>"
+      "<h1>欢迎访问示范中学</h1><img src=\"/images/school.jpg\" alt=\"\"></body></html>";
+  const std::vector<ListEntry> news = {
+      {"/news/show.asp?id=802", "我校举行2025届高三毕业典礼", "2025-06-25"},
+      {"/news/show.asp?id=801", "学校开展防溺水安全教育主题班会", "2025-06-18"},
+  };
+  std::string list = "<html><head><meta charset=\"utf-8\"></head><body><table>";
+  for (const ListEntry& e : news) {
+    list += "<tr><td><a href=\"" + e.path + "\" target=\"_blank\">" + e.title + "</a></td><td>" +
+            e.date + "</td></tr>";
+    env.fetcher.pages[site.url(e.path)] = site.article({e.title, e.date});
+  }
+  list += "</table></body></html>";
+  const std::string news_list = c.shows_menu ? "/news/list.asp" : c.shown_page;
+  env.fetcher.pages[site.url(news_list)] = list;
+  if (c.shows_menu) {
+    env.fetcher.pages[site.url(c.shown_page)] =
+        "<html><head><meta charset=\"utf-8\"></head><body><ul>"
+        "<li><a href=\"/xxgk/xxjj.htm\" target=\"main\">学校简介</a></li>"
+        "<li><a href=\"/news/list.asp\" target=\"main\">学校新闻</a></li></ul></body></html>";
+  }
+  // Pages a person does not read for news: a hidden counter's and another site's.
+  env.fetcher.pages[site.url("/count.asp")] = list;
+  env.fetcher.pages["https://weather.example.com/widget.html"] = list;
+
+  const std::vector<ArticleRecord> records = crawl();
+
+  EXPECT_THAT(urls(records), UnorderedElementsAre(site.url(news[0].path), site.url(news[1].path)));
+  EXPECT_EQ(env.fetcher.count(site.url(c.shown_page)), 1);
+  EXPECT_EQ(env.fetcher.count(site.url(news_list)), 1);
+  EXPECT_EQ(env.fetcher.count(site.url("/count.asp")), 0);
+  EXPECT_EQ(env.fetcher.count("https://weather.example.com/widget.html"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SiteCrawlFrames, SiteCrawlFrameTest,
+    ::testing::Values(
+        FrameCase{"NewsBlockInAnIframe",
+                  "<html><head><meta charset=\"utf-8\"><title>示范中学</title></head><body>"
+                  "<div class=\"nav\"><a href=\"/xxgk/xxjj.htm\">学校简介</a></div>"
+                  "<div class=\"box\"><h3>学校新闻</h3><iframe src=\"news/top.asp\" "
+                  "width=\"360\" height=\"220\" frameborder=\"0\" scrolling=\"no\"></iframe></div>"
+                  "<iframe src=\"/count.asp\" width=\"0\" height=\"0\"></iframe>"
+                  "<iframe src=\"https://weather.example.com/widget.html\" width=\"200\" "
+                  "height=\"60\"></iframe>"
+                  "<p>版权所有 © 2025 示范中学</p></body></html>",
+                  "/news/top.asp"},
+        FrameCase{"MenuFrameOfAFrameset",
+                  "<html><head><title>示范中学</title></head><frameset cols=\"180,*\">"
+                  "<frame src=\"/menu.htm\" name=\"left\"><frame src=\"/main.htm\" name=\"main\">"
+                  "</frameset></html>",
+                  "/menu.htm", true}),
+    [](const ::testing::TestParamInfo<FrameCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
+
 TEST_F(SiteCrawlForwardTest, AForwardToAnotherSiteIsNotFollowed) {
   // The school moved its site; the old address sends visitors to the new one.
   env.fetcher.pages[START] =
