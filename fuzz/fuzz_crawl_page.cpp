@@ -1,11 +1,13 @@
-// Arbitrary bytes through what the default crawl reads of a page: its outline (entries, dates,
-// blocks, pager), the leads it gives, its role, its neighbours and where it forwards to; and the
-// same bytes as a list entry's text pieces.
+// Arbitrary bytes through what the default crawl reads of a page, with the records its script
+// would show put in place: its outline (entries, dates, blocks, pager), the leads it gives, its
+// role, its neighbours, its frames and where it forwards to; and the same bytes as a list
+// entry's text pieces.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "engine/crawl/address_form.h"
+#include "engine/crawl/embedded_records.h"
 #include "engine/crawl/entry_date.h"
 #include "engine/crawl/neighbour_links.h"
 #include "engine/crawl/page_leads.h"
@@ -19,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quorvane;
   const std::string html(reinterpret_cast<const char*>(data), size);
   const std::string address = "http://www.x.edu.cn/xwzx/list.htm";
-  const PageTree page(html);
+  // As the crawl reads a page: with the records its script would show.
+  const PageTree page(with_embedded_records(html));
   const PageOutline outline = outline_page(page, {address, {"x.edu.cn"}, "2025-07-01"});
   const std::vector<std::string> learnt = dated_entry_forms(outline);
   const std::unordered_set<std::string> forms(learnt.begin(), learnt.end());
@@ -29,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   role_of_page(page, reading, outline, html.substr(0, 32));
   neighbour_links(page, address, {"x.edu.cn"});
   forward_of(page, address);
+  shown_frames(page, address);
 
   const std::string piece = html.substr(0, 128);
   date_piece(piece);

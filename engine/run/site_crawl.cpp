@@ -15,6 +15,7 @@
 #include "engine/crawl/address_form.h"
 #include "engine/crawl/candidate_queue.h"
 #include "engine/crawl/column_queue.h"
+#include "engine/crawl/embedded_records.h"
 #include "engine/crawl/entry_date.h"
 #include "engine/crawl/neighbour_links.h"
 #include "engine/crawl/page_leads.h"
@@ -141,7 +142,7 @@ class SiteCrawl {
       std::optional<PageText> page = fetch_page(address, forwards == 0);
       if (!page) return std::nullopt;
       OpenedPage opened{std::move(page->final_url),
-                        std::make_unique<PageTree>(std::move(page->text))};
+                        std::make_unique<PageTree>(with_embedded_records(page->text))};
       const std::optional<PageForward> forward = forward_of(*opened.tree, opened.address);
       if (!forward || forwards >= MAX_FORWARDS || columns_.was_read(forward->address)) {
         return opened;

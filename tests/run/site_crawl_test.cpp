@@ -291,6 +291,38 @@ TEST_F(SiteCrawlTest, ColumnsComeFromTheMenuAndTheHomeBlocksMoreLinks) {
                                    news[0].path, news[1].path));
 }
 
+TEST_F(SiteCrawlTest, AColumnWhoseListIsDataForItsScriptIsReadAsTheBrowserShowsIt) {
+  // A bureau's site group: the column page carries its entries in a data block that its script
+  // turns into the list; the third entry is older than the cut-off.
+  site = SchoolSite(ORIGIN, {{"/col/col1234/index.html", "通知公告"}});
+  const std::vector<ListEntry> notices = {
+      article("/art/2025/6/20/art_1234_5678.html", "关于做好暑期安全工作的通知", "2025-06-20"),
+      article("/art/2025/6/12/art_1234_5650.html", "关于开展全县中小学教师培训的通知",
+              "2025-06-12"),
+      article("/art/2025/5/8/art_1234_5601.html", "关于举办春季运动会的通知", "2025-05-08"),
+  };
+  std::string records;
+  for (const ListEntry& e : notices) {
+    records += "<record><![CDATA[\n<li><a href=\"" + e.path + "\" target=\"_blank\">" + e.title +
+               "</a><span class=\"bt-data-time\">" + e.date + "</span></li>\n]]></record>";
+  }
+  page("/col/col1234/index.html",
+       "<html><head><meta charset=\"utf-8\"><title>通知公告</title></head><body>"
+       "<div class=\"position\">当前位置：首页 &gt; 通知公告</div><div id=\"45218\">"
+       "<script type=\"text/xml\"><datastore><nextgroup><![CDATA[<a href=\"/module/web/jpage/"
+       "dataproxy.jsp?page=1&columnid=1234&unitid=45218\"></a>]]></nextgroup><recordset>" +
+           records +
+           "</recordset></datastore></script>"
+           "<script language=\"javascript\" src=\"/module/web/jpage/jpage.js\"></script></div>"
+           "</body></html>");
+  page("/", site.home({}));
+
+  const std::vector<ArticleRecord> records_made = crawl();
+
+  EXPECT_THAT(row_paths(records_made), UnorderedElementsAre(notices[0].path, notices[1].path));
+  EXPECT_EQ(requests_of(notices[2].path), 0);
+}
+
 // How a home block writes its dates: in full, or the month and day alone, the year being the
 // page's (the block's newest entry, opened, shows it).
 struct ShownDate {
