@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <gumbo.h>
 
@@ -12,6 +13,7 @@
 #include "engine/crawl/entry_date.h"
 #include "engine/crawl/entry_dating.h"
 #include "engine/crawl/next_page.h"
+#include "engine/crawl/site_systems.h"
 #include "engine/page/gumbo_nodes.h"
 #include "engine/page/page_links.h"
 #include "engine/page/reading/headline.h"
@@ -53,9 +55,39 @@ std::string without_fragment(std::string address) {
   return address;
 }
 
-// The text a link shows; its title attribute when the text is empty or cut short ("…").
+// The first picture inside a link, or nothing.
+PageNode first_picture(PageNode node) {
+  for (const PageNode& child : node.children()) {
+    if (!child.is_element()) continue;
+    if (child.tag_name() == "img") return child;
+    if (PageNode inner = first_picture(child)) return inner;
+  }
+  return {};
+}
+
+// What a link that shows only a picture says: "more" for a block head's 更多 button, whose alt
+// text or file name says so (more.gif, icon_more.png, gengduo.jpg, gd.png); else nothing.
+std::string picture_text(const GumboNode* element) {
+  const PageNode picture = first_picture(PageNode(element));
+  if (!picture) return {};
+  // A picture's alt text is not what a person sees, unless it names the button.
+  if (is_more_text(clean_text(picture.attribute("alt")))) return "more";
+  std::string name = ascii_lower(picture.attribute("src"));
+  name = name.substr(0, name.find_first_of("?#"));
+  name = name.substr(name.find_last_of('/') + 1);
+  name = name.substr(0, name.find('.'));
+  const bool gd =
+      name.starts_with("gd") && name.find_first_not_of("0123456789_-", 2) == std::string::npos;
+  return name.find("more") != std::string::npos || name.find("gengduo") != std::string::npos || gd
+             ? "more"
+             : "";
+}
+
+// The text a link shows; its title attribute when the text is empty or cut short ("…"); for a
+// picture alone, what the picture says.
 std::string display_text(const GumboNode* element) {
   std::string text = clean_text(PageNode(element).text(" "));
+  if (text.empty()) text = picture_text(element);
   const std::string title = clean_text(attribute_of(element, "title"));
   if (title.empty()) return text;
   bool cut = false;
@@ -103,7 +135,8 @@ struct RawLink {
   bool in_menu;
   bool title_like;
   int address_id;
-  int menu_parent;  // the link of the menu item whose sub-list holds this link, or -1
+  int menu_parent;            // the link of the menu item whose sub-list holds this link, or -1
+  bool picture_only = false;  // shows a picture and no text
 };
 
 class Walker {
@@ -161,8 +194,9 @@ class Walker {
         visible_chars(text) >= TITLE_LINK_CHARS && !is_more_text(text) && !is_bracketed_label(text);
     const int id = address_id(address);
     if (title_like) merge(holding, Holding{id, false, 0});
-    links.push_back(
-        {element, std::move(address), std::move(text), in_menu, title_like, id, menu_parent});
+    const bool picture_only = text.empty() && first_picture(PageNode(element));
+    links.push_back({element, std::move(address), std::move(text), in_menu, title_like, id,
+                     menu_parent, picture_only});
   }
 
   void walk(const GumboNode* document) {
@@ -292,6 +326,35 @@ EntryDateReading nearest_entry_date(const GumboNode* link, const GumboNode* entr
 }
 
 }  // namespace
+
+// A block's head often shows its 更多 as a picture without words (a button or an arrow cut from
+// the design): the nearest picture link before the block's first entry, in the block's frame a
+// few levels up, with no other list between them. -1 when there is none.
+int picture_button(const Walker& walker, PageOutline& out, size_t block, const GumboNode* list) {
+  const OutlineBlock& owner = out.blocks[block];
+  const size_t first = out.entries[owner.entries.front()].link;
+  std::unordered_set<std::string> listed;
+  for (size_t e : owner.entries) listed.insert(out.links[out.entries[e].link].address);
+  const GumboNode* around = list;
+  for (int level = 0; level < 3 && around != nullptr; ++level) {
+    around = around->parent;
+    if (around == nullptr || !is_element_node(around) || has_tag(around, GUMBO_TAG_BODY)) break;
+    for (size_t i = first; i-- > 0;) {
+      const OutlineLink& link = out.links[i];
+      if (link.role == LinkRole::entry || link.role == LinkRole::tag) break;  // another list
+      if (!is_ancestor(around, walker.links[i].node)) break;
+      // A picture that leads to an article is the block's featured entry, not its button.
+      if (!walker.links[i].picture_only || link.role != LinkRole::other || link.block >= 0 ||
+          listed.contains(link.address) || known_address(link.address) == KnownAddress::article) {
+        continue;
+      }
+      out.links[i].role = LinkRole::more;
+      out.links[i].block = static_cast<int>(block);
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
 
 PageOutline outline_page(const PageTree& page, const OutlineContext& context) {
   Walker walker(page, context);
@@ -470,6 +533,9 @@ PageOutline outline_page(const PageTree& page, const OutlineContext& context) {
         block.more_link = static_cast<int>(i);
         break;
       }
+    }
+    if (block.more_link < 0 && !block.in_menu) {
+      block.more_link = picture_button(walker, out, b, block_containers[b]);
     }
     if (!block.in_menu) mark_headings(walker, out, b, block_containers[b]);
   }

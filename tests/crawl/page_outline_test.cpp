@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace quorvane {
 namespace {
 
@@ -146,6 +148,89 @@ TEST(PageOutline, TheBlocksMoreLinkHeadingAndTabs) {
   size_t headings = 0;
   for (const OutlineLink& link : o.links) headings += link.role == LinkRole::heading;
   EXPECT_EQ(headings, 2u);
+}
+
+// A block head's 更多 drawn as a picture: named for it (file or alt), or a wordless picture
+// before the list; not a picture that leads to an article or one that stands before another list.
+struct PictureButtonCase {
+  const char* name;
+  std::string head;     // the block's head, before its list
+  std::string more_to;  // the path the block's more link leads to, "" for none
+};
+
+void PrintTo(const PictureButtonCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PictureButton : public ::testing::TestWithParam<PictureButtonCase> {};
+
+TEST_P(PictureButton, IsTheBlocksMoreLink) {
+  const PictureButtonCase& c = GetParam();
+  const PageOutline o = outline(
+      "<div class=box><div class=hd><span>校园新闻</span>" + c.head +
+      "</div><ul><li><a href=/info/1/3.htm>学校举行秋季运动会</a><span>2025-06-20</span></li>"
+      "<li><a href=/info/1/2.htm>教师节表彰大会召开</a><span>2025-06-18</span></li></ul></div>");
+  ASSERT_EQ(o.blocks.size(), 1u);
+  const int more = o.blocks[0].more_link;
+  if (c.more_to.empty()) {
+    EXPECT_EQ(more, -1);
+    return;
+  }
+  ASSERT_GE(more, 0);
+  EXPECT_EQ(o.links[static_cast<size_t>(more)].role, LinkRole::more);
+  EXPECT_EQ(o.links[static_cast<size_t>(more)].address, SITE + c.more_to);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PageOutline, PictureButton,
+    ::testing::Values(
+        PictureButtonCase{"FileNamedMore", "<a href=/xyxw/><img src=/images/more.gif></a>",
+                          "xyxw/"},
+        PictureButtonCase{"FileNamedGengduo",
+                          "<a href=/xyxw/><img src=\"/skin/gengduo.png?v=2\"></a>", "xyxw/"},
+        PictureButtonCase{"AltSaysMore",
+                          "<a href=/xyxw/><img src=/images/btn3.png alt=\"更多>>\"></a>", "xyxw/"},
+        PictureButtonCase{"WordlessPictureInTheHead",
+                          "<a href=/xyxw/list.htm><img src=/images/index_r3_c5.jpg alt=\"\"></a>",
+                          "xyxw/list.htm"},
+        PictureButtonCase{"APictureOfAnArticle",
+                          "<a href=/info/1/9.htm><img src=/upload/photo.jpg></a>", ""},
+        PictureButtonCase{"APictureOfTheBlocksOwnEntry",
+                          "<a href=/info/1/3.htm><img src=/upload/photo.jpg></a>", ""},
+        PictureButtonCase{"NoPicture", "", ""}),
+    [](const ::testing::TestParamInfo<PictureButtonCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
+
+TEST(PageOutline, APictureNamedMoreBelowTheListIsItsMoreLinkAWordlessOneIsNot) {
+  const std::string list =
+      "<ul><li><a href=/info/1/3.htm>学校举行秋季运动会</a><span>2025-06-20</span></li>"
+      "<li><a href=/info/1/2.htm>教师节表彰大会召开</a><span>2025-06-18</span></li></ul>";
+  const PageOutline named =
+      outline("<div class=box><h3>校园新闻</h3>" + list +
+              "<p align=right><a href=/xyxw/><img src=/images/icon_more.png></a></p></div>");
+  ASSERT_EQ(named.blocks.size(), 1u);
+  ASSERT_GE(named.blocks[0].more_link, 0);
+  EXPECT_EQ(named.links[static_cast<size_t>(named.blocks[0].more_link)].address, SITE + "xyxw/");
+
+  const PageOutline wordless =
+      outline("<div class=box><h3>校园新闻</h3>" + list +
+              "<p align=right><a href=/xyxw/><img src=/images/bg_r7.png></a></p></div>");
+  ASSERT_EQ(wordless.blocks.size(), 1u);
+  EXPECT_EQ(wordless.blocks[0].more_link, -1);
+}
+
+TEST(PageOutline, APictureBeforeAnotherListIsNotThisBlocksButton) {
+  const PageOutline o = outline(
+      "<div class=row><a href=/tzgg/><img src=/images/index_r2_c1.jpg></a>"
+      "<ul><li><a href=/info/2/8.htm>关于元旦放假安排的通知</a><span>2025-06-22</span></li>"
+      "<li><a href=/info/2/7.htm>关于期末考试安排的通知</a><span>2025-06-19</span></li></ul>"
+      "<ul><li><a href=/info/1/3.htm>学校举行秋季运动会</a><span>2025-06-20</span></li>"
+      "<li><a href=/info/1/2.htm>教师节表彰大会召开</a><span>2025-06-18</span></li></ul></div>");
+  ASSERT_EQ(o.blocks.size(), 2u);
+  ASSERT_GE(o.blocks[0].more_link, 0);
+  EXPECT_EQ(o.links[static_cast<size_t>(o.blocks[0].more_link)].address, SITE + "tzgg/");
+  EXPECT_EQ(o.blocks[1].more_link, -1);
 }
 
 TEST(PageOutline, ColumnLabelsCountWhereTheListRepeatsThem) {
