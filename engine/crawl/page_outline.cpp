@@ -55,12 +55,17 @@ std::string without_fragment(std::string address) {
   return address;
 }
 
-// The first picture inside a link, or nothing.
-PageNode first_picture(PageNode node) {
-  for (const PageNode& child : node.children()) {
-    if (!child.is_element()) continue;
-    if (child.tag_name() == "img") return child;
-    if (PageNode inner = first_picture(child)) return inner;
+// The first picture inside a link, in document order, or nothing.
+PageNode first_picture(const PageNode& link) {
+  std::vector<PageNode> stack = link.children();
+  std::reverse(stack.begin(), stack.end());
+  while (!stack.empty()) {
+    const PageNode node = stack.back();
+    stack.pop_back();
+    if (!node.is_element()) continue;
+    if (node.tag_name() == "img") return node;
+    std::vector<PageNode> children = node.children();
+    stack.insert(stack.end(), children.rbegin(), children.rend());
   }
   return {};
 }
@@ -327,6 +332,8 @@ EntryDateReading nearest_entry_date(const GumboNode* link, const GumboNode* entr
 
 }  // namespace
 
+namespace {
+
 // A block's head often shows its 更多 as a picture without words (a button or an arrow cut from
 // the design): the nearest picture link before the block's first entry, in the block's frame a
 // few levels up, with no other list between them. -1 when there is none.
@@ -355,6 +362,8 @@ int picture_button(const Walker& walker, PageOutline& out, size_t block, const G
   }
   return -1;
 }
+
+}  // namespace
 
 PageOutline outline_page(const PageTree& page, const OutlineContext& context) {
   Walker walker(page, context);
