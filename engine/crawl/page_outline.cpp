@@ -330,6 +330,58 @@ EntryDateReading nearest_entry_date(const GumboNode* link, const GumboNode* entr
   return read_entry_date(PageNode(entry));
 }
 
+// What ends a line of an old-style list that runs its entries together in one cell, separated
+// by <br>: the break itself, the next link, a block.
+bool ends_line(const GumboNode* node) {
+  if (!is_element_node(node)) return false;
+  switch (node->v.element.tag) {
+    case GUMBO_TAG_BR:
+    case GUMBO_TAG_A:
+    case GUMBO_TAG_P:
+    case GUMBO_TAG_DIV:
+    case GUMBO_TAG_LI:
+    case GUMBO_TAG_UL:
+    case GUMBO_TAG_OL:
+    case GUMBO_TAG_TABLE:
+    case GUMBO_TAG_TR:
+    case GUMBO_TAG_TD:
+    case GUMBO_TAG_HR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The date on the entry's own line, beside the entry but inside its parent: "<a>标题</a>
+// (2026-12-10)<br>", or the date written before the title. Read only there, so that the line
+// of the next entry never lends its date.
+EntryDateReading date_on_line(const GumboNode* entry) {
+  const GumboNode* parent = entry->parent;
+  const GumboVector* siblings = parent == nullptr ? nullptr : child_vector(parent);
+  if (siblings == nullptr) return {};
+  const auto piece_at = [&](size_t i) -> std::optional<EntryDateReading> {
+    const auto* node = static_cast<const GumboNode*>(siblings->data[i]);
+    if (ends_line(node)) return EntryDateReading{};  // the line ends here
+    const std::string piece = clean_text(PageNode(node).text(" "));
+    if (std::string date = date_piece(piece); !date.empty()) {
+      return EntryDateReading{date, std::nullopt, false};
+    }
+    if (auto month_day = month_day_piece(piece)) return EntryDateReading{"", month_day, false};
+    return std::nullopt;  // go on along the line
+  };
+  const size_t at = entry->index_within_parent;
+  for (size_t i = at + 1; i < siblings->length; ++i) {
+    if (std::optional<EntryDateReading> found = piece_at(i)) {
+      if (!found->date.empty() || found->month_day) return *found;
+      break;
+    }
+  }
+  for (size_t i = at; i-- > 0;) {
+    if (std::optional<EntryDateReading> found = piece_at(i)) return *found;
+  }
+  return {};
+}
+
 }  // namespace
 
 namespace {
@@ -423,7 +475,14 @@ PageOutline outline_page(const PageTree& page, const OutlineContext& context) {
     out.links[i].block = block->second;
     out.entries.push_back(item);
     entry_elements.push_back(entry);
-    readings.push_back(nearest_entry_date(raw.node, entry));
+    EntryDateReading reading = nearest_entry_date(raw.node, entry);
+    if ((reading.date.empty() || reading.in_title) && !reading.month_day) {
+      if (EntryDateReading on_line = date_on_line(entry);
+          !on_line.date.empty() || on_line.month_day) {
+        reading = std::move(on_line);
+      }
+    }
+    readings.push_back(std::move(reading));
   }
 
   // The year of a month and day shown alone: the page's newest full date, else the site's.

@@ -56,6 +56,35 @@ TEST(PageOutline, EntriesOfADatedListWithTheirDates) {
   EXPECT_EQ(o.blocks[0].oldest, "2025-06-01");
 }
 
+TEST(PageOutline, AListRunTogetherInOneCellDatesEachEntryByItsOwnLine) {
+  // Old news systems write a column as lines of one table cell, separated by <br>, the date
+  // after the title or before it; a scrolling ticker runs them on one line.
+  const PageOutline after = outline(
+      "<table><tr><td>"
+      "<a href=/news/show.asp?id=301>我校举行冬季运动会开幕式</a> (2025-06-20)<br>"
+      "<a href=/news/show.asp?id=300>四年级开展科技节系列活动</a> <font color=#999>[06-12]</font>"
+      "<br><a href=/news/show.asp?id=299>家长开放日活动圆满结束</a><br>"
+      "<a href=/news/show.asp?id=298>秋季教研活动周启动</a> 2025/05/18<br>"
+      "</td></tr></table>");
+  EXPECT_THAT(entries_of(after),
+              ElementsAre("我校举行冬季运动会开幕式|2025-06-20|" + SHOWN,
+                          "四年级开展科技节系列活动|2025-06-12|" + INFERRED,
+                          // Its line shows no date; the next line's is not its.
+                          "家长开放日活动圆满结束||0", "秋季教研活动周启动|2025-05-18|" + SHOWN));
+
+  const PageOutline before = outline(
+      "<div>2025-06-20 <a href=/news/show.asp?id=301>我校举行冬季运动会开幕式</a><br>"
+      "2025-06-12 <a href=/news/show.asp?id=300>四年级开展科技节系列活动</a><br></div>");
+  EXPECT_THAT(entries_of(before), ElementsAre("我校举行冬季运动会开幕式|2025-06-20|" + SHOWN,
+                                              "四年级开展科技节系列活动|2025-06-12|" + SHOWN));
+
+  const PageOutline ticker = outline(
+      "<marquee><a href=/info/3/301.htm>热烈祝贺我校学子在省赛中获奖</a> 2025-06-11 "
+      "<a href=/info/3/300.htm>我校召开期末家长会</a> 2025-06-09</marquee>");
+  EXPECT_THAT(entries_of(ticker), ElementsAre("热烈祝贺我校学子在省赛中获奖|2025-06-11|" + SHOWN,
+                                              "我校召开期末家长会|2025-06-09|" + SHOWN));
+}
+
 TEST(PageOutline, DatesThatScriptsWriteIntoEntriesAndDatesInAddresses) {
   // A template that fills each entry's day from a script right after it, and a system that
   // writes the day into the address.
