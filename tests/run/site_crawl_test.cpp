@@ -323,6 +323,54 @@ TEST_F(SiteCrawlTest, AColumnWhoseListIsDataForItsScriptIsReadAsTheBrowserShowsI
   EXPECT_EQ(requests_of(notices[2].path), 0);
 }
 
+TEST_F(SiteCrawlTest, AnOldStyleSiteOfTableCellsPictureButtonsAndBrokenLines) {
+  // An ASP news system of the kind many primary schools still run: the home page's blocks are
+  // table cells whose entries are lines separated by <br> with the date after each title, and
+  // whose 更多 is a picture cut from the design; the column's list pages on with 下一页.
+  const auto line = [](const ListEntry& e) {
+    return "<img src=\"/images/dot.gif\"> <a href=\"" + e.path + "\" target=\"_blank\">" + e.title +
+           "</a> <font color=\"#999999\">(" + e.date + ")</font><br>";
+  };
+  std::vector<ListEntry> news;
+  const char* titles[] = {"我校举行冬季运动会开幕式", "四年级开展科技节系列活动",
+                          "家长开放日活动圆满结束",   "秋季教研活动周启动",
+                          "学校召开安全工作专题会议", "一年级新生入学适应教育",
+                          "教师参加区级优质课评比",   "学校开展防溺水安全教育"};
+  const char* dates[] = {"2025-06-28", "2025-06-24", "2025-06-19", "2025-06-15",
+                         "2025-06-10", "2025-06-05", "2025-05-28", "2025-05-20"};
+  for (int i = 0; i < 8; ++i) {
+    news.push_back(article("/news/show.asp?id=" + std::to_string(300 - i), titles[i], dates[i]));
+  }
+  const auto list_page = [&](size_t from, size_t to, const std::string& next) {
+    std::string html =
+        "<html><head><meta charset=\"gb2312\"><title>学校新闻</title></head><body><table>"
+        "<tr><td class=\"title\">学校新闻</td></tr><tr><td>";
+    for (size_t i = from; i < to; ++i) html += line(news[i]);
+    html += "</td></tr><tr><td align=\"center\">共 3 页 ";
+    if (!next.empty()) html += "<a href=\"" + next + "\">下一页</a>";
+    return html + "</td></tr></table></body></html>";
+  };
+  page("/news/list.asp?classid=1", list_page(0, 4, "list.asp?classid=1&page=2"));
+  page("/news/list.asp?classid=1&page=2", list_page(4, 7, "list.asp?classid=1&page=3"));
+  page("/news/list.asp?classid=1&page=3", list_page(7, 8, ""));
+  page("/",
+       "<html><head><meta charset=\"gb2312\"><title>示范小学</title></head><body>"
+       "<table><tr><td><img src=\"/images/index_r1_c1.jpg\"></td></tr></table>"
+       "<table><tr><td><img src=\"/images/index_r3_c2.jpg\"></td><td align=\"right\">"
+       "<a href=\"/news/list.asp?classid=1\"><img src=\"/images/index_r3_c5.jpg\" "
+       "border=\"0\"></a></td></tr><tr><td colspan=\"2\">" +
+           line(news[0]) + line(news[1]) + line(news[2]) +
+           "</td></tr></table><p>版权所有 示范小学</p></body></html>");
+
+  const std::vector<ArticleRecord> records = crawl();
+
+  EXPECT_THAT(row_paths(records),
+              UnorderedElementsAreArray(paths_of({news.begin(), news.begin() + 6})));
+  EXPECT_EQ(requests_of("/news/list.asp?classid=1&page=2"), 1);
+  EXPECT_EQ(requests_of("/news/list.asp?classid=1&page=3"), 0);
+  EXPECT_EQ(requests_of(news[6].path), 0);
+}
+
 // How a home block writes its dates: in full, or the month and day alone, the year being the
 // page's (the block's newest entry, opened, shows it).
 struct ShownDate {
