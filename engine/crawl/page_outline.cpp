@@ -92,7 +92,11 @@ std::string picture_text(const GumboNode* element) {
 // picture alone, what the picture says.
 std::string display_text(const GumboNode* element) {
   std::string text = clean_text(PageNode(element).text(" "));
-  if (text.empty()) text = picture_text(element);
+  if (text.empty()) {
+    // What a picture's area says is its alt text, the words drawn on the picture.
+    text = has_tag(element, GUMBO_TAG_AREA) ? clean_text(attribute_of(element, "alt"))
+                                            : picture_text(element);
+  }
   const std::string title = clean_text(attribute_of(element, "title"));
   if (title.empty()) return text;
   bool cut = false;
@@ -230,10 +234,12 @@ class Walker {
       if (hides_text(child)) continue;
       const bool in_menu = top.in_menu || is_chrome_element(PageNode(child));
       Frame frame{child, 0, in_menu, {}, -1, links.size()};
-      if (has_tag(child, GUMBO_TAG_A) &&
+      // The areas of a picture's map are links too: a menu drawn as one picture.
+      const bool area = has_tag(child, GUMBO_TAG_AREA);
+      if ((has_tag(child, GUMBO_TAG_A) || area) &&
           gumbo_get_attribute(&child->v.element.attributes, "href") != nullptr) {
         const size_t before = links.size();
-        take_link(child, in_menu, frame.holding, menu_parent_of(stack));
+        take_link(child, in_menu || area, frame.holding, menu_parent_of(stack));
         if (links.size() > before) {
           for (Frame& open : stack) {
             if (open.first_link < 0 && has_tag(open.node, GUMBO_TAG_LI)) {

@@ -288,6 +288,20 @@ TEST(PageOutline, MenusAndTheirSubMenus) {
   EXPECT_EQ(link_to(o, "xwzx.htm")->menu_parent, -1);
 }
 
+TEST(PageOutline, TheAreasOfAPicturesMapAreMenuLinksNamedByTheirAlt) {
+  const PageOutline o = outline(
+      "<img src=/images/nav.jpg usemap=#nav><map name=nav>"
+      "<area shape=rect coords=0,0,80,30 href=/news/list.asp?classid=1 alt=学校新闻>"
+      "<area shape=rect coords=80,0,160,30 href=/news/list.asp?classid=2 alt=通知公告>"
+      "<area shape=rect coords=160,0,240,30 alt=未完成></map>");
+  const OutlineLink* news = link_to(o, "news/list.asp?classid=1");
+  ASSERT_NE(news, nullptr);
+  EXPECT_EQ(news->text, "学校新闻");
+  EXPECT_EQ(news->role, LinkRole::menu);
+  ASSERT_NE(link_to(o, "news/list.asp?classid=2"), nullptr);
+  EXPECT_EQ(o.links.size(), 2u) << "an area without an address leads nowhere";
+}
+
 TEST(PageOutline, OnlyPagesOfTheSiteAreLinks) {
   const PageOutline o = outline(
       "<a href=http://other.cn/x.htm>其他网站的页面</a><a href=javascript:void(0)>脚本链接</a>"
