@@ -1,7 +1,7 @@
 // Arbitrary bytes through what the default crawl reads of a page, with the records its script
 // would show put in place: its outline (entries, dates, blocks, pager), the leads it gives, its
-// role, its neighbours, its frames and where it forwards to; and the same bytes as a list
-// entry's text pieces.
+// role, its neighbours, its frames and where it forwards to; and the same bytes as a click
+// handler and as a list entry's text pieces.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   neighbour_links(page, address, {"x.edu.cn"});
   forward_of(page, address);
   shown_frames(page, address);
+  click_target(html.substr(0, 256), address);
 
   const std::string piece = html.substr(0, 128);
   date_piece(piece);

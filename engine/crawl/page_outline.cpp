@@ -148,6 +148,21 @@ struct RawLink {
   bool picture_only = false;  // shows a picture and no text
 };
 
+// A menu item drawn as a cell or a box that opens its page when clicked
+// (<td onclick="location.href='news.asp'">学校新闻</td>), not a whole panel.
+bool is_clicked_item(const GumboNode* element) {
+  constexpr size_t ITEM_CHARS = 12;
+  if (!(has_tag(element, GUMBO_TAG_TD) || has_tag(element, GUMBO_TAG_LI) ||
+        has_tag(element, GUMBO_TAG_DIV) || has_tag(element, GUMBO_TAG_SPAN) ||
+        has_tag(element, GUMBO_TAG_BUTTON)) ||
+      gumbo_get_attribute(&element->v.element.attributes, "onclick") == nullptr) {
+    return false;
+  }
+  const std::string text = PageNode(element).text_prefix(" ", ITEM_CHARS + 1);
+  const size_t chars = visible_chars(text);
+  return chars > 0 && chars <= ITEM_CHARS;
+}
+
 class Walker {
  public:
   Walker(const PageTree& page, const OutlineContext& context) : context_(context) {
@@ -196,6 +211,14 @@ class Walker {
 
   void take_link(const GumboNode* element, bool in_menu, Holding& holding, int menu_parent) {
     std::string address = without_fragment(resolve_reference(base_, attribute_of(element, "href")));
+    if (!is_page_address(address) || address == without_fragment(base_)) {
+      // href="javascript:;" or "#", or no link at all, with the page to open in the click
+      // handler.
+      if (std::optional<std::string> clicked =
+              click_target(attribute_of(element, "onclick"), base_)) {
+        address = without_fragment(std::move(*clicked));
+      }
+    }
     if (!is_page_address(address)) return;
     if (!in_whitelist(get_domain(address), context_.whitelist_domains)) return;
     std::string text = display_text(element);
@@ -234,10 +257,12 @@ class Walker {
       if (hides_text(child)) continue;
       const bool in_menu = top.in_menu || is_chrome_element(PageNode(child));
       Frame frame{child, 0, in_menu, {}, -1, links.size()};
-      // The areas of a picture's map are links too: a menu drawn as one picture.
+      // The areas of a picture's map are links too: a menu drawn as one picture; and so are
+      // the short items of old menus that open their page when clicked.
       const bool area = has_tag(child, GUMBO_TAG_AREA);
-      if ((has_tag(child, GUMBO_TAG_A) || area) &&
-          gumbo_get_attribute(&child->v.element.attributes, "href") != nullptr) {
+      if (((has_tag(child, GUMBO_TAG_A) || area) &&
+           gumbo_get_attribute(&child->v.element.attributes, "href") != nullptr) ||
+          is_clicked_item(child)) {
         const size_t before = links.size();
         take_link(child, in_menu || area, frame.holding, menu_parent_of(stack));
         if (links.size() > before) {

@@ -660,6 +660,25 @@ std::optional<PageForward> forward_of(const PageTree& page, const std::string& p
   return std::nullopt;
 }
 
+std::optional<std::string> click_target(std::string_view handler, const std::string& page_address) {
+  if (auto literal = script_target(handler, true, 0)) return target_of(*literal, page_address);
+  // window.open("address", ...): a new window on that address.
+  const std::vector<Token> t = tokenize(handler);
+  for (size_t i = 0; i + 2 < t.size(); ++i) {
+    if (!t[i].is(Kind::name, "open") || !t[i + 1].is(Kind::punct, "(") ||
+        t[i + 2].kind != Kind::text) {
+      continue;
+    }
+    const bool own =
+        i == 0 || !t[i - 1].is(Kind::punct, ".") || (i >= 2 && t[i - 2].is(Kind::name, "window"));
+    if (own && i + 3 < t.size() &&
+        (t[i + 3].is(Kind::punct, ")") || t[i + 3].is(Kind::punct, ","))) {
+      return target_of(t[i + 2].value, page_address);
+    }
+  }
+  return std::nullopt;
+}
+
 std::vector<ShownFrame> shown_frames(const PageTree& page, const std::string& page_address) {
   std::vector<ShownFrame> frames;
   for (const PageNode& frame : page.select("iframe, frame")) {

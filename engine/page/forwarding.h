@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/page/page_tree.h"
@@ -29,6 +30,11 @@ struct PageForward {
 // host is not judged: whether a target on another site is followed is the caller's choice
 // (in_whitelist over get_domain of the address).
 std::optional<PageForward> forward_of(const PageTree& page, const std::string& page_address);
+
+// Where a click handler (an onclick attribute) takes the visitor: a plain address assigned to
+// location or opened with window.open. Nothing when it computes the address or does anything
+// else. The address is absolute, resolved against the page address.
+std::optional<std::string> click_target(std::string_view handler, const std::string& page_address);
 
 // A page shown inside this one: a visible iframe's page (a block of news that a school's home
 // page shows from another page) or a frame of a frameset (its menu beside the main frame).

@@ -302,6 +302,24 @@ TEST(PageOutline, TheAreasOfAPicturesMapAreMenuLinksNamedByTheirAlt) {
   EXPECT_EQ(o.links.size(), 2u) << "an area without an address leads nowhere";
 }
 
+TEST(PageOutline, MenuItemsThatOpenTheirPageWhenClickedAreLinks) {
+  const PageOutline o = outline(
+      "<table class=menu><tr>"
+      "<td onclick=\"window.location.href='/news/list.asp?classid=1'\">学校新闻</td>"
+      "<td><a href=\"javascript:void(0)\" onclick=\"window.open('/jyjx/index.asp')\">教育教学</a>"
+      "</td><td><a href=# onclick=showMenu(3)>德育天地</a></td></tr></table>"
+      "<div "
+      "onclick=\"location.href='/panel.asp'\">一整块面板里写着许多文字的介绍内容，不是菜单项</"
+      "div>");
+  const OutlineLink* news = link_to(o, "news/list.asp?classid=1");
+  ASSERT_NE(news, nullptr);
+  EXPECT_EQ(news->text, "学校新闻");
+  const OutlineLink* teaching = link_to(o, "jyjx/index.asp");
+  ASSERT_NE(teaching, nullptr);
+  EXPECT_EQ(teaching->text, "教育教学");
+  EXPECT_EQ(link_to(o, "panel.asp"), nullptr);
+}
+
 TEST(PageOutline, OnlyPagesOfTheSiteAreLinks) {
   const PageOutline o = outline(
       "<a href=http://other.cn/x.htm>其他网站的页面</a><a href=javascript:void(0)>脚本链接</a>"

@@ -292,6 +292,27 @@ TEST(ForwardOf, LeavesTheHostToTheCaller) {
   EXPECT_FALSE(in_whitelist(get_domain(forward->address), {"x.edu.cn"}));
 }
 
+// Where a click takes the visitor: a plain address given to location or window.open; not a
+// computed one, one under a condition, or a call of the page's own functions.
+TEST(ClickTarget, IsThePlainAddressTheHandlerOpens) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"window.location.href='/news/list.asp?classid=1'",
+       "http://www.x.edu.cn/news/list.asp?classid=1"},
+      {"location='tzgg.asp';return false;", "http://www.x.edu.cn/tzgg.asp"},
+      {"window.open('/jyjx/index.asp','_blank')", "http://www.x.edu.cn/jyjx/index.asp"},
+      {"open(\"http://www.x.edu.cn/a.htm\")", "http://www.x.edu.cn/a.htm"},
+      {"showMenu(3)", std::nullopt},
+      {"if (ok) { location.href = '/x.asp'; }", std::nullopt},
+      {"location.href = base + 'x.asp'", std::nullopt},
+      {"myWin.open('/y.asp')", std::nullopt},
+      {"window.open('javascript:void(0)')", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [handler, expected] : cases) {
+    EXPECT_EQ(click_target(handler, SITE_ROOT), expected) << handler;
+  }
+}
+
 // The frames a person sees: a block's iframe and each frame of a frameset, named by their title
 // or name; hidden counters, script placeholders and the page itself are none.
 TEST(ShownFrames, AreTheVisibleFramesOfThePage) {
