@@ -429,7 +429,9 @@ int picture_button(const Walker& walker, PageOutline& out, size_t block, const G
   for (int level = 0; level < 3 && around != nullptr; ++level) {
     around = around->parent;
     if (around == nullptr || !is_element_node(around) || has_tag(around, GUMBO_TAG_BODY)) break;
-    for (size_t i = first; i-- > 0;) {
+    // A block's head holds a few links at most (its heading, its tabs, its button).
+    constexpr size_t HEAD_LINKS = 8;
+    for (size_t i = first; i-- > 0 && first - i <= HEAD_LINKS;) {
       const OutlineLink& link = out.links[i];
       if (link.role == LinkRole::entry || link.role == LinkRole::tag) break;  // another list
       if (!is_ancestor(around, walker.links[i].node)) break;
