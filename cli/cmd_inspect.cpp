@@ -174,14 +174,6 @@ std::string crawl_view(const PageTree& tree, const std::string& address) {
   return out;
 }
 
-std::string ymd(std::chrono::local_days day) {
-  const std::chrono::year_month_day date(day);
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-  return text;
-}
-
 // A site's root address is its home page; the entries of the last `days` days are recent, as
 // in a run started now.
 LeadsViewContext leads_context(const std::string& address, long long days) {
@@ -191,7 +183,7 @@ LeadsViewContext leads_context(const std::string& address, long long days) {
                     ((path.starts_with("/index.") || path.starts_with("/default.")) &&
                      path.find('/', 1) == std::string_view::npos);
   const auto today = std::chrono::floor<std::chrono::days>(local_now());
-  return {address, ymd(today), ymd(today - std::chrono::days(std::max(0LL, days - 1))), root};
+  return {address, ymd_of(today), ymd_of(today - std::chrono::days(std::max(0LL, days - 1))), root};
 }
 
 }  // namespace

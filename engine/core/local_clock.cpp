@@ -1,5 +1,6 @@
 #include "engine/core/local_clock.h"
 
+#include <cstdio>
 #include <ctime>
 
 #include "engine/platform/local_time.h"
@@ -31,6 +32,14 @@ std::optional<LocalDateTime> subtract_days(LocalDateTime now, long long days) {
   if (days < 0 && days < today_count - last) return std::nullopt;
   const local_days target{std::chrono::days(today_count - days)};
   return target + time_of_day;
+}
+
+std::string ymd_of(local_days day) {
+  const year_month_day date(day);
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+  return text;
 }
 
 std::optional<LocalDateTime> parse_ymd_midnight(std::string_view ymd) {

@@ -5,7 +5,6 @@
 // one that its list already shows as too old. Only pages that read as articles become rows.
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -39,14 +38,6 @@ constexpr int PROVEN_COLUMN = 100;
 constexpr long DAYS_IN_A_YEAR = 366;
 // Display calls of one site that fail in a row before the site's counts are given up.
 constexpr int COUNT_FAILURES_IN_A_ROW = 3;
-
-std::string ymd_of(std::chrono::local_days day) {
-  const std::chrono::year_month_day date(day);
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-  return text;
-}
 
 // The first day whose articles are recent: the cut-off's day when the cut-off falls at midnight,
 // else the day after (an article dated on the cut-off's day, read at 00:00, is older).

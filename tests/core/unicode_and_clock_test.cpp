@@ -85,12 +85,15 @@ TEST(LocalClock, RefusesCutoffsOutsideTheCalendar) {
   EXPECT_FALSE(subtract_days(first_day, 1).has_value());
 }
 
-TEST(LocalClock, ParsesDatesAtMidnight) {
+TEST(LocalClock, ParsesAndWritesDays) {
   using namespace std::chrono;
   EXPECT_EQ(parse_ymd_midnight("2024-02-29"), LocalDateTime(local_days(2024y / February / 29)));
   EXPECT_FALSE(parse_ymd_midnight("2023-02-29").has_value());
   EXPECT_FALSE(parse_ymd_midnight("2024-3-5").has_value());
   EXPECT_FALSE(parse_ymd_midnight("").has_value());
+  // Written back as read, zero-padded, early years included.
+  EXPECT_EQ(ymd_of(local_days(2024y / February / 29)), "2024-02-29");
+  EXPECT_EQ(ymd_of(local_days(year(33) / March / 5)), "0033-03-05");
 }
 
 }  // namespace
