@@ -31,6 +31,10 @@ namespace quorvane {
 
 namespace {
 
+std::string_view without_www(std::string_view host) {
+  return host.starts_with("www.") ? host.substr(4) : host;
+}
+
 // Entry pages forward at most this many times before the real home page.
 constexpr int MAX_FORWARDS = 3;
 // What a column promises once its newest entry proved recent.
@@ -64,6 +68,7 @@ class SiteCrawl {
  public:
   explicit SiteCrawl(const CrawlContext& context)
       : c_(context),
+        site_(context.source),
         candidates_(first_recent_day(context.cutoff)),
         today_(ymd_of(std::chrono::floor<std::chrono::days>(context.cutoff) +
                       std::chrono::days(context.settings.days))) {}
@@ -134,12 +139,14 @@ class SiteCrawl {
       if (!page) return std::nullopt;
       OpenedPage opened{std::move(page->final_url),
                         std::make_unique<PageTree>(with_embedded_records(page->text))};
+      if (entry_page && !on_site_after_redirect(address, opened.address)) return opened;
       const std::optional<PageForward> forward = forward_of(*opened.tree, opened.address);
       if (!forward || forwards >= MAX_FORWARDS || columns_.was_read(forward->address)) {
         return opened;
       }
       const bool same_site =
-          in_whitelist(get_domain(forward->address), c_.source.whitelist_domains);
+          entry_page ? joins_site(opened.address, forward->address)
+                     : in_whitelist(get_domain(forward->address), site_.whitelist_domains);
       c_.observer.notify(PageForwarded{opened.address, forward->address,
                                        how_forwarded(forward->kind), same_site, c_.key,
                                        entry_page});
@@ -150,6 +157,26 @@ class SiteCrawl {
       }
       address = forward->address;
     }
+  }
+
+  // Where the server sent the visitor for the home page. A host that differs from the one asked
+  // only by "www." is the school's own site under its other name: the crawl reads it as the
+  // site. Any other host is not the site: the run stays on the source's host and says so.
+  bool on_site_after_redirect(const std::string& asked, const std::string& landed) {
+    if (joins_site(asked, landed)) return true;
+    c_.observer.notify(PageForwarded{asked, landed, "服务器重定向", false, c_.key, true});
+    return false;
+  }
+
+  // Whether the home page's visitor, sent from `from` to `to`, is still on the site; the site's
+  // other name ("www." or not) joins its hosts.
+  bool joins_site(const std::string& from, const std::string& to) {
+    const std::string host = get_domain(to);
+    if (in_whitelist(host, site_.whitelist_domains)) return true;
+    if (host.empty() || without_www(host) != without_www(get_domain(from))) return false;
+    // First: the site's main name is where the school now keeps it.
+    site_.whitelist_domains.insert(site_.whitelist_domains.begin(), host);
+    return true;
   }
 
   // The home page. False when stopped.
@@ -197,7 +224,7 @@ class SiteCrawl {
   size_t take_leads(const PageTree& tree, const std::string& address, const std::string& list_root,
                     bool entry_page) {
     const PageOutline outline =
-        outline_page(tree, {address, c_.source.whitelist_domains, year_anchor()});
+        outline_page(tree, {address, site_.whitelist_domains, year_anchor()});
     note_site_dates(outline);
     for (std::string& form : dated_entry_forms(outline)) article_forms_.insert(std::move(form));
     const PageLeads leads =
@@ -298,7 +325,7 @@ class SiteCrawl {
     ArticleReading reading = read_article(
         tree, {candidate.address, candidate.title, candidate.date}, ReadingRules::person);
     const PageOutline outline =
-        outline_page(tree, {page.final_url, c_.source.whitelist_domains, year_anchor()});
+        outline_page(tree, {page.final_url, site_.whitelist_domains, year_anchor()});
     const RoleFinding role = role_of_page(tree, reading, outline, candidate.title);
     if (role.role != PageRole::article) {
       opened_[candidate.address] = Freshness::unknown;
@@ -341,7 +368,7 @@ class SiteCrawl {
       }
     }
     result_.records.push_back(
-        make_article_record(c_.school_name, c_.source, candidate.address, reading));
+        make_article_record(c_.school_name, site_, candidate.address, reading));
   }
 
   // The newest full date the site has shown (its lists, its articles), to place a month and day
@@ -370,7 +397,7 @@ class SiteCrawl {
   void offer_neighbours(const PageTree& tree, const PageOutline& outline,
                         const std::string& address, const std::string& date) {
     std::vector<Candidate> found;
-    for (NeighbourLink& link : neighbour_links(tree, address, c_.source.whitelist_domains)) {
+    for (NeighbourLink& link : neighbour_links(tree, address, site_.whitelist_domains)) {
       // The first or last article of a column may lead to the column or the home page instead.
       if (!looks_like_article(link.address, &article_forms_)) continue;
       found.push_back({std::move(link.address), std::move(link.title), date,
@@ -385,6 +412,8 @@ class SiteCrawl {
   }
 
   const CrawlContext& c_;
+  // The source, whose hosts may grow by the home page's other name (see on_site_after_redirect).
+  SourceDefinition site_;
   CandidateQueue candidates_;
   ColumnQueue columns_;
   std::unordered_set<std::string> article_forms_;

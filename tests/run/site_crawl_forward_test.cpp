@@ -263,6 +263,53 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param_info.param.name);
     });
 
+TEST_F(SiteCrawlForwardTest, TheSitesOtherNameIsTheSiteAnotherHostIsNot) {
+  // The server sends www.sfzx.edu.cn to sfzx.edu.cn, the school's own site under its other
+  // name: the crawl reads it as the site. A page that refreshes to the other name alike.
+  SchoolSite bare{"https://sfzx.edu.cn", {{"/xxgk/xxjj.htm", "学校简介"}}};
+  const std::vector<ListEntry> news = {
+      {"/info/1002/2302.htm", "我校举行2025届高三毕业典礼", "2025-06-25"},
+      {"/info/1002/2301.htm", "学校开展防溺水安全教育主题班会", "2025-06-18"},
+  };
+  for (const ListEntry& e : news)
+    env.fetcher.pages[bare.url(e.path)] = bare.article({e.title, e.date});
+  env.fetcher.pages[bare.url("/index.html")] = bare.home({{"学校新闻", news}});
+  env.fetcher.redirects[START] = bare.url("/index.html");
+
+  std::vector<ArticleRecord> records = crawl();
+
+  EXPECT_THAT(urls(records), UnorderedElementsAre(bare.url(news[0].path), bare.url(news[1].path)));
+  for (const ArticleRecord& r : records) EXPECT_EQ(r.is_main_domain, "是") << r.article_url;
+
+  env.fetcher.redirects.clear();
+  env.fetcher.pages[START] =
+      "<html><head><meta http-equiv=\"refresh\" content=\"0;url=https://sfzx.edu.cn/index.html\">"
+      "</head><body></body></html>";
+  records = crawl();
+  EXPECT_THAT(urls(records), UnorderedElementsAre(bare.url(news[0].path), bare.url(news[1].path)));
+  EXPECT_THAT(env.messages(), Contains("入口页跳转：" + START + " -> " + bare.url("/index.html") +
+                                       " | 页面自动刷新跳转"));
+}
+
+TEST_F(SiteCrawlForwardTest, AServerRedirectToAnotherSiteIsSaidAndItsLinksAreNotFollowed) {
+  // The school moved to a new domain; the old one redirects there.
+  SchoolSite moved{"https://www.sfzx.cn", {{"/xxgk/xxjj.htm", "学校简介"}}};
+  const std::vector<ListEntry> news = {
+      {"/info/1002/2302.htm", "我校举行2025届高三毕业典礼", "2025-06-25"},
+  };
+  env.fetcher.pages[moved.url(news[0].path)] = moved.article({news[0].title, news[0].date});
+  env.fetcher.pages[moved.url("/")] = moved.home({{"学校新闻", news}});
+  env.fetcher.redirects[START] = moved.url("/");
+
+  const std::vector<ArticleRecord> records = crawl();
+
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].status, "未抓到有效文章");
+  EXPECT_EQ(env.fetcher.count(moved.url(news[0].path)), 0);
+  EXPECT_THAT(env.messages(), Contains("入口页跳转到其他网站，未跟随：" + START + " -> " +
+                                       moved.url("/") + " | 服务器重定向"));
+}
+
 TEST_F(SiteCrawlForwardTest, AForwardToAnotherSiteIsNotFollowed) {
   // The school moved its site; the old address sends visitors to the new one.
   env.fetcher.pages[START] =

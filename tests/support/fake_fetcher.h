@@ -1,6 +1,7 @@
 // An in-memory page fetcher for crawler and discovery tests: a map of address to page text or
 // failure text, and the list of requested addresses in order; script requests are answered from
-// a map of replies and kept in their own list.
+// a map of replies and kept in their own list. A server's redirect is one entry of `redirects`:
+// both addresses count as requested.
 #pragma once
 
 #include <functional>
@@ -31,6 +32,15 @@ class FakeFetcher : public PageFetcher {
     throw FetchError("HTTP 404");
   }
 
+  // A server's redirect: the page of the address that `redirects` sends the request on to.
+  PageText get_page(const std::string& url) override {
+    const auto redirect = redirects.find(url);
+    if (redirect == redirects.end()) return {get(url), url};
+    requests.push_back(url);
+    if (on_request) on_request(url);
+    return {get(redirect->second), redirect->second};
+  }
+
   // A failure when `failures` names the address; else the reply of `replies`, or a 404 page.
   ScriptReply send(const ScriptRequest& request) override {
     sent.push_back(request);
@@ -51,6 +61,7 @@ class FakeFetcher : public PageFetcher {
 
   std::map<std::string, std::string> pages;
   std::map<std::string, std::string> failures;
+  std::map<std::string, std::string> redirects;  // address -> where the server sends it
   std::vector<std::string> requests;
   std::vector<std::string> robots_requests;
   std::map<std::string, ScriptReply> replies;
