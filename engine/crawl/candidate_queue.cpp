@@ -13,6 +13,14 @@ namespace {
 // before the rest of that list is left unopened.
 constexpr size_t OLD_IN_A_ROW = 2;
 constexpr size_t FAILED_IN_A_ROW = 3;
+// Lists of one page whose top undated entries turn out older than the cut-off, with nothing
+// recent among the page's undated entries, before the page's other undated entries are left.
+constexpr size_t OLD_TOPS = 3;
+
+// The page a list stands on: its group is the page's address and the list's number.
+std::string page_of(const std::string& group) {
+  return group.substr(0, group.rfind('#'));
+}
 
 // True when `a` should be opened before `b` (dates as resolved).
 bool sooner(const Candidate& a, const Candidate& b) {
@@ -68,7 +76,8 @@ std::optional<Candidate> CandidateQueue::take() {
       continue;
     }
     if (!next.group.empty() && groups_[next.group].dead) continue;
-    if (next.date.empty() && !next.group.empty() && groups_[next.group].closed) {
+    if (next.date.empty() && !next.group.empty() &&
+        (groups_[next.group].closed || pages_[page_of(next.group)].closed)) {
       ++skipped_old_;
       continue;
     }
@@ -99,6 +108,14 @@ void CandidateQueue::opened(const Candidate& candidate, bool nothing_recent) {
   GroupState& group = groups_[candidate.group];
   group.old_in_a_row = nothing_recent ? group.old_in_a_row + 1 : 0;
   if (group.old_in_a_row >= OLD_IN_A_ROW) group.closed = true;
+  // And the lists of one page from each other: a page whose lists all start with old entries
+  // is not kept up (a department's portal, a topic's page).
+  PageState& page = pages_[page_of(candidate.group)];
+  if (!nothing_recent) {
+    page.recent = true;
+  } else if (candidate.position == 0 && ++page.old_tops >= OLD_TOPS && !page.recent) {
+    page.closed = true;
+  }
 }
 
 }  // namespace quorvane

@@ -19,7 +19,7 @@ struct Candidate {
   std::string title;  // as the list showed it
   std::string date;   // "YYYY-MM-DD" or ""
   ListDate date_kind = ListDate::none;
-  std::string group;    // the list the entry stands in ("" for none)
+  std::string group;    // the list the entry stands in: "page#list" ("" for none)
   size_t position = 0;  // its place in that list
 };
 
@@ -69,6 +69,12 @@ class CandidateQueue {
     bool dead = false;  // its links lead to pages that are gone
   };
   std::unordered_map<std::string, GroupState> groups_;
+  struct PageState {
+    size_t old_tops = 0;  // lists whose top undated entry was older than the cut-off
+    bool recent = false;  // an undated entry of the page was recent
+    bool closed = false;  // the page's undated entries are left unopened
+  };
+  std::unordered_map<std::string, PageState> pages_;
   size_t skipped_old_ = 0;
 };
 

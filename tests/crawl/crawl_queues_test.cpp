@@ -71,6 +71,35 @@ TEST(CandidateQueue, TwoOldUndatedEntriesInARowCloseTheirList) {
   EXPECT_EQ(queue.skipped_old(), 2u);
 }
 
+// A page of undated lists whose first three lists all start with old entries is not kept up:
+// the rest of its undated entries are left; an undated recent entry of the page keeps it open,
+// and another page's lists are not its.
+TEST(CandidateQueue, APageWhoseListsAllStartOldIsLeft) {
+  for (const bool one_recent : {false, true}) {
+    CandidateQueue queue("2025-06-01");
+    for (int list = 0; list < 4; ++list) {
+      for (size_t at = 0; at < 2; ++at) {
+        queue.offer({"d" + std::to_string(list) + std::to_string(at), "", "", ListDate::none,
+                     "http://s.cn/dept.htm#" + std::to_string(list), at});
+      }
+    }
+    queue.offer({"other", "", "", ListDate::none, "http://s.cn/other.htm#0", 5});
+    // The lists' tops come first, the page's own order kept.
+    for (const char* top : {"d00", "d10", "d20"}) {
+      const std::optional<Candidate> next = queue.take();
+      ASSERT_TRUE(next);
+      EXPECT_EQ(next->address, top);
+      queue.opened(*next, !(one_recent && next->address == "d10"));
+    }
+    if (one_recent) {
+      EXPECT_THAT(drain(queue), ElementsAre("d30", "d01", "d11", "d21", "d31", "other"));
+    } else {
+      EXPECT_THAT(drain(queue), ElementsAre("other"));
+      EXPECT_EQ(queue.skipped_old(), 5u);
+    }
+  }
+}
+
 TEST(CandidateQueue, AListWhoseLinksFailThreeTimesInARowIsLeft) {
   CandidateQueue queue("2025-06-01");
   for (int i = 1; i <= 8; ++i) {
