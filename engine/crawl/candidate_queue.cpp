@@ -48,7 +48,7 @@ std::string CandidateQueue::resolved(const Candidate& candidate) const {
 }
 
 CandidateQueue::Offer CandidateQueue::offer(Candidate candidate) {
-  if (known_.contains(candidate.address)) return Offer::known;
+  if (known_.contains(candidate.address)) return date_waiting(std::move(candidate));
   candidate.date = resolved(candidate);
   if (proves_age(candidate.date_kind) && older(candidate.date)) {
     known_.insert(candidate.address);
@@ -63,6 +63,25 @@ CandidateQueue::Offer CandidateQueue::offer(Candidate candidate) {
   known_.insert(candidate.address);
   waiting_.push_back(std::move(candidate));
   return Offer::added;
+}
+
+CandidateQueue::Offer CandidateQueue::date_waiting(Candidate candidate) {
+  // A list that dates an entry waiting undated (a picture or a block of the home page showed it
+  // without a date) tells its age after all.
+  if (!proves_age(candidate.date_kind)) return Offer::known;
+  const auto waiting = std::find_if(waiting_.begin(), waiting_.end(), [&](const Candidate& c) {
+    return c.address == candidate.address && !proves_age(c.date_kind);
+  });
+  if (waiting == waiting_.end()) return Offer::known;
+  candidate.date = resolved(candidate);
+  if (older(candidate.date)) {
+    waiting_.erase(waiting);
+    ++skipped_old_;
+    return Offer::old;
+  }
+  if (candidate.title.empty()) candidate.title = std::move(waiting->title);
+  *waiting = std::move(candidate);
+  return Offer::known;
 }
 
 std::optional<Candidate> CandidateQueue::take() {

@@ -29,7 +29,9 @@ class CandidateQueue {
   explicit CandidateQueue(std::string first_recent_day);
 
   enum class Offer { added, known, old };
-  // Adds a candidate unless its address is known or its list date is before the cut-off.
+  // Adds a candidate unless its address is known or its list date is before the cut-off. A
+  // known one still waiting undated takes the date that this list shows, and is left when that
+  // date is before the cut-off.
   Offer offer(Candidate candidate);
   // The next candidate to open, or nothing.
   std::optional<Candidate> take();
@@ -55,6 +57,7 @@ class CandidateQueue {
 
  private:
   std::string resolved(const Candidate& candidate) const;
+  Offer date_waiting(Candidate candidate);
 
   std::string first_recent_day_;
   std::string year_anchor_;

@@ -55,6 +55,25 @@ TEST(CandidateQueue, OneArticleInTwoColumnsIsOpenedOnce) {
             CandidateQueue::Offer::added);
 }
 
+// An entry that the home page showed without a date (a picture, a ticker) and a column's list
+// shows dated: the list's date decides, before the cut-off or after it.
+TEST(CandidateQueue, AListThatDatesAnEntryWaitingUndatedTellsItsAge) {
+  CandidateQueue queue("2025-06-01");
+  for (const char* address : {"/old.htm", "/new.htm", "/opened.htm"}) {
+    queue.offer({address, "", "", ListDate::none, "http://s.cn/#pictures", 0});
+  }
+  queue.offer(dated("/dated.htm", "2025-06-05"));
+  ASSERT_EQ(queue.take()->address, "/dated.htm");
+  EXPECT_EQ(queue.offer(dated("/old.htm", "2025-05-20", "旧闻")), CandidateQueue::Offer::old);
+  EXPECT_EQ(queue.offer(dated("/new.htm", "2025-06-12", "新闻")), CandidateQueue::Offer::known);
+  EXPECT_EQ(queue.skipped_old(), 1u);
+  const std::optional<Candidate> next = queue.take();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->address, "/new.htm");
+  EXPECT_EQ(next->date, "2025-06-12");
+  EXPECT_THAT(drain(queue), ElementsAre("/opened.htm"));
+}
+
 TEST(CandidateQueue, TwoOldUndatedEntriesInARowCloseTheirList) {
   CandidateQueue queue("2025-06-01");
   for (size_t i = 1; i <= 4; ++i) {
