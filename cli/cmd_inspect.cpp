@@ -269,7 +269,7 @@ int cmd_inspect(const Args& args) {
   out += script_count_json(call, count_needed, script_count);
   if (address) {
     out += crawl_view(tree, *address);
-    out += leads_view(tree, person, leads_context(*address, days));
+    out += leads_view(page.text, person, leads_context(*address, days));
   } else {
     out += ",\n \"section_links\":null,\n \"article_candidates\":null";
   }

@@ -6,9 +6,11 @@
 
 #include "cli/json_writer.h"
 #include "engine/core/text_helpers.h"
+#include "engine/crawl/embedded_records.h"
 #include "engine/crawl/page_leads.h"
 #include "engine/crawl/page_outline.h"
 #include "engine/crawl/page_role.h"
+#include "engine/page/page_tree.h"
 
 namespace quorvane::cli {
 
@@ -98,8 +100,9 @@ std::string entries_json(const std::vector<Candidate>& entries, const std::strin
 
 }  // namespace
 
-std::string leads_view(const PageTree& tree, const ArticleReading& reading,
+std::string leads_view(const std::string& html, const ArticleReading& reading,
                        const LeadsViewContext& context) {
+  const PageTree tree(with_embedded_records(html));
   const std::vector<std::string> whitelist = {get_domain(context.page_address)};
   const PageOutline outline = outline_page(tree, {context.page_address, whitelist, context.today});
   const RoleFinding role = role_of_page(tree, reading, outline);

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "engine/page/article_reading.h"
-#include "engine/page/page_tree.h"
 
 namespace quorvane::cli {
 
@@ -17,8 +16,9 @@ struct LeadsViewContext {
   bool entry_page = false;       // read as the site's home page
 };
 
-// JSON members (each starting ",\n") for the inspect command's object.
-std::string leads_view(const PageTree& tree, const ArticleReading& reading,
+// JSON members (each starting ",\n") for the inspect command's object. `html` is the page's
+// text: the crawl reads it with the lists its script would show in place.
+std::string leads_view(const std::string& html, const ArticleReading& reading,
                        const LeadsViewContext& context);
 
 }  // namespace quorvane::cli

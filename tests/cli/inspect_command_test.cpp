@@ -163,6 +163,16 @@ TEST(InspectCommand, ShowsTheColumnsAndEntriesACrawlWouldTakeFromAHomePage) {
   ASSERT_EQ(article.exit_code, 0) << article.out;
   EXPECT_TRUE(contains(article.out, "\"page_role\":{\"role\":\"article\"")) << article.out;
 
+  // A list carried as data for the page's script is read as the crawl reads it.
+  CliRun data = run_cli(fixture("data_list.html") +
+                        " --base http://jyj.x.gov.cn/col/col1234/index.html --days 100000");
+  ASSERT_EQ(data.exit_code, 0) << data.out;
+  EXPECT_TRUE(contains(data.out,
+                       "{\"address\":\"http://jyj.x.gov.cn/art/2026/12/10/"
+                       "art_1234_5678.html\",\"title\":\"关于做好冬季安全工作的通知\","
+                       "\"date\":\"2026-12-10\""))
+      << data.out;
+
   EXPECT_EQ(run_cli(fixture("school_home.html") + " --days many").exit_code, 2);
   EXPECT_EQ(run_cli(fixture("school_home.html") + " --days -3").exit_code, 2);
 }
