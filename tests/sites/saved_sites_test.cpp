@@ -49,7 +49,7 @@ const Floors FLOORS = {
         },
     .mean_precision = 0.97,
     .mean_recall = 0.85,
-    .max_requests_per_found = 2.2,
+    .max_requests_per_found = 2.0,
 };
 
 // Endpoints that add a visit to an article's count: a reading tool must never call one, or each
