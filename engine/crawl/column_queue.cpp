@@ -66,7 +66,11 @@ void ColumnQueue::offer(ColumnLead lead) {
   const bool same_kind = lead.from_dates == found->second.from_dates;
   if (overrides || (same_kind && lead.value > found->second.value)) {
     lead.order = found->second.order;
+    // What one page's menu showed of the item's sub-menu holds whichever page offers it better.
+    if (lead.sub_columns.empty()) lead.sub_columns = std::move(found->second.sub_columns);
     found->second = std::move(lead);
+  } else if (found->second.sub_columns.empty()) {
+    found->second.sub_columns = std::move(lead.sub_columns);
   }
 }
 

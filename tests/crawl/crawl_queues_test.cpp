@@ -257,6 +257,17 @@ TEST(ColumnQueue, AMenuItemWhoseSubColumnsWereAllReadHasNothingNew) {
   queue.mark_read("http://s.cn/xyzx/tzgg/index.html");
   queue.mark_read("http://s.cn/dyyd/zhxy/index.html");
   EXPECT_THAT(drain(queue), ElementsAre("http://s.cn/dyyd/index.html"));
+
+  // The item offered again by a page that shows it without its sub-menu, with more promise
+  // (团支部 read as a unit's name): the sub-menu the home page showed still counts.
+  ColumnQueue again;
+  ColumnLead league = lead("http://s.cn/qtgz/tzb/index.html", 43, LeadBasis::parent);
+  league.sub_columns = {"http://s.cn/qtgz/tzb/dsfx/index.html"};
+  again.offer(league);
+  again.offer(lead("http://s.cn/qtgz/tzb/index.html", 60, LeadBasis::unit));
+  again.offer(lead("http://s.cn/other/index.html", 20, LeadBasis::other));
+  again.mark_read("http://s.cn/qtgz/tzb/dsfx/");
+  EXPECT_THAT(drain(again), ElementsAre("http://s.cn/other/index.html"));
 }
 
 TEST(ColumnQueue, AColumnReadForItsDatesLiftsItsSiblingsOneStepAtMost) {
