@@ -7,6 +7,7 @@
 
 #include "engine/core/text_helpers.h"
 #include "engine/core/unicode_text.h"
+#include "engine/crawl/entry_date.h"
 #include "engine/page/gumbo_nodes.h"
 #include "engine/page/reading/meta_line.h"
 
@@ -107,6 +108,60 @@ EntryDateReading read_entry_date(const PageNode& entry_node) {
   }
   for (const std::string& piece : pieces) {
     if (std::string date = extract_date(piece); !date.empty()) return {date, std::nullopt, true};
+  }
+  return {};
+}
+
+namespace {
+
+// What ends a line of an old-style list that runs its entries together in one cell, separated
+// by <br>: the break itself, the next link, a block.
+bool ends_line(const GumboNode* node) {
+  if (!is_element_node(node)) return false;
+  switch (node->v.element.tag) {
+    case GUMBO_TAG_BR:
+    case GUMBO_TAG_A:
+    case GUMBO_TAG_P:
+    case GUMBO_TAG_DIV:
+    case GUMBO_TAG_LI:
+    case GUMBO_TAG_UL:
+    case GUMBO_TAG_OL:
+    case GUMBO_TAG_TABLE:
+    case GUMBO_TAG_TR:
+    case GUMBO_TAG_TD:
+    case GUMBO_TAG_HR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+EntryDateReading read_date_on_line(const PageNode& entry_node) {
+  const GumboNode* entry = entry_node.raw();
+  const GumboNode* parent = entry->parent;
+  const GumboVector* siblings = parent == nullptr ? nullptr : child_vector(parent);
+  if (siblings == nullptr) return {};
+  const auto piece_at = [&](size_t i) -> std::optional<EntryDateReading> {
+    const auto* node = static_cast<const GumboNode*>(siblings->data[i]);
+    if (ends_line(node)) return EntryDateReading{};  // the line ends here
+    const std::string piece = clean_text(PageNode(node).text(" "));
+    if (std::string date = date_piece(piece); !date.empty()) {
+      return EntryDateReading{date, std::nullopt, false};
+    }
+    if (auto month_day = month_day_piece(piece)) return EntryDateReading{"", month_day, false};
+    return std::nullopt;  // go on along the line
+  };
+  const size_t at = entry->index_within_parent;
+  for (size_t i = at + 1; i < siblings->length; ++i) {
+    if (std::optional<EntryDateReading> found = piece_at(i)) {
+      if (!found->date.empty() || found->month_day) return *found;
+      break;
+    }
+  }
+  for (size_t i = at; i-- > 0;) {
+    if (std::optional<EntryDateReading> found = piece_at(i)) return *found;
   }
   return {};
 }

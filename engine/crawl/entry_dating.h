@@ -1,5 +1,5 @@
-// The date a list entry shows, read from the entry's text pieces (see entry_date.h for the forms)
-// and from the scripts that fill the entry in.
+// The date a list entry shows, read from the entry's text pieces (see entry_date.h for the forms),
+// from the scripts that fill the entry in, and from the entry's line of a list run together.
 #pragma once
 
 #include <optional>
@@ -17,5 +17,10 @@ struct EntryDateReading {
 };
 
 EntryDateReading read_entry_date(const PageNode& entry);
+
+// The date on the entry's own line of a list that runs its entries together in one cell,
+// separated by <br> ("<a>标题</a> (2026-12-10)<br>"), after the entry or before it: read only
+// up to the line's ends, so that the next entry's line never lends its date.
+EntryDateReading read_date_on_line(const PageNode& entry);
 
 }  // namespace quorvane

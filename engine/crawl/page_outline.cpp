@@ -72,8 +72,7 @@ PageNode first_picture(const PageNode& link) {
 
 // What a link that shows only a picture says: "more" for a block head's 更多 button, whose alt
 // text or file name says so (more.gif, icon_more.png, gengduo.jpg, gd.png); else nothing.
-std::string picture_text(const GumboNode* element) {
-  const PageNode picture = first_picture(PageNode(element));
+std::string picture_text(const PageNode& picture) {
   if (!picture) return {};
   // A picture's alt text is not what a person sees, unless it names the button.
   if (is_more_text(clean_text(picture.attribute("alt")))) return "more";
@@ -89,13 +88,13 @@ std::string picture_text(const GumboNode* element) {
 }
 
 // The text a link shows; its title attribute when the text is empty or cut short ("…"); for a
-// picture alone, what the picture says.
-std::string display_text(const GumboNode* element) {
+// picture alone (`picture`, the first inside it), what the picture says.
+std::string display_text(const GumboNode* element, const PageNode& picture) {
   std::string text = clean_text(PageNode(element).text(" "));
   if (text.empty()) {
     // What a picture's area says is its alt text, the words drawn on the picture.
     text = has_tag(element, GUMBO_TAG_AREA) ? clean_text(attribute_of(element, "alt"))
-                                            : picture_text(element);
+                                            : picture_text(picture);
   }
   const std::string title = clean_text(attribute_of(element, "title"));
   if (title.empty()) return text;
@@ -221,12 +220,13 @@ class Walker {
     }
     if (!is_page_address(address)) return;
     if (!in_whitelist(get_domain(address), context_.whitelist_domains)) return;
-    std::string text = display_text(element);
+    const PageNode picture = first_picture(PageNode(element));
+    std::string text = display_text(element, picture);
     const bool title_like =
         visible_chars(text) >= TITLE_LINK_CHARS && !is_more_text(text) && !is_bracketed_label(text);
     const int id = address_id(address);
     if (title_like) merge(holding, Holding{id, false, 0});
-    const bool picture_only = text.empty() && first_picture(PageNode(element));
+    const bool picture_only = text.empty() && picture;
     links.push_back({element, std::move(address), std::move(text), in_menu, title_like, id,
                      menu_parent, picture_only});
   }
@@ -361,62 +361,6 @@ EntryDateReading nearest_entry_date(const GumboNode* link, const GumboNode* entr
   return read_entry_date(PageNode(entry));
 }
 
-// What ends a line of an old-style list that runs its entries together in one cell, separated
-// by <br>: the break itself, the next link, a block.
-bool ends_line(const GumboNode* node) {
-  if (!is_element_node(node)) return false;
-  switch (node->v.element.tag) {
-    case GUMBO_TAG_BR:
-    case GUMBO_TAG_A:
-    case GUMBO_TAG_P:
-    case GUMBO_TAG_DIV:
-    case GUMBO_TAG_LI:
-    case GUMBO_TAG_UL:
-    case GUMBO_TAG_OL:
-    case GUMBO_TAG_TABLE:
-    case GUMBO_TAG_TR:
-    case GUMBO_TAG_TD:
-    case GUMBO_TAG_HR:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The date on the entry's own line, beside the entry but inside its parent: "<a>标题</a>
-// (2026-12-10)<br>", or the date written before the title. Read only there, so that the line
-// of the next entry never lends its date.
-EntryDateReading date_on_line(const GumboNode* entry) {
-  const GumboNode* parent = entry->parent;
-  const GumboVector* siblings = parent == nullptr ? nullptr : child_vector(parent);
-  if (siblings == nullptr) return {};
-  const auto piece_at = [&](size_t i) -> std::optional<EntryDateReading> {
-    const auto* node = static_cast<const GumboNode*>(siblings->data[i]);
-    if (ends_line(node)) return EntryDateReading{};  // the line ends here
-    const std::string piece = clean_text(PageNode(node).text(" "));
-    if (std::string date = date_piece(piece); !date.empty()) {
-      return EntryDateReading{date, std::nullopt, false};
-    }
-    if (auto month_day = month_day_piece(piece)) return EntryDateReading{"", month_day, false};
-    return std::nullopt;  // go on along the line
-  };
-  const size_t at = entry->index_within_parent;
-  for (size_t i = at + 1; i < siblings->length; ++i) {
-    if (std::optional<EntryDateReading> found = piece_at(i)) {
-      if (!found->date.empty() || found->month_day) return *found;
-      break;
-    }
-  }
-  for (size_t i = at; i-- > 0;) {
-    if (std::optional<EntryDateReading> found = piece_at(i)) return *found;
-  }
-  return {};
-}
-
-}  // namespace
-
-namespace {
-
 // A block's head often shows its 更多 as a picture without words (a button or an arrow cut from
 // the design): the nearest picture link before the block's first entry, in the block's frame a
 // few levels up, with no other list between them. -1 when there is none.
@@ -510,7 +454,7 @@ PageOutline outline_page(const PageTree& page, const OutlineContext& context) {
     entry_elements.push_back(entry);
     EntryDateReading reading = nearest_entry_date(raw.node, entry);
     if ((reading.date.empty() || reading.in_title) && !reading.month_day) {
-      if (EntryDateReading on_line = date_on_line(entry);
+      if (EntryDateReading on_line = read_date_on_line(PageNode(entry));
           !on_line.date.empty() || on_line.month_day) {
         reading = std::move(on_line);
       }
