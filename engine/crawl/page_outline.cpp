@@ -397,6 +397,7 @@ int picture_button(const Walker& walker, PageOutline& out, size_t block, const G
 PageOutline outline_page(const PageTree& page, const OutlineContext& context) {
   Walker walker(page, context);
   PageOutline out;
+  out.page_address = without_fragment(context.page_address);
   std::unordered_map<const GumboNode*, int> entry_of_element;
   std::unordered_map<const GumboNode*, int> block_of_container;
   std::vector<const GumboNode*> entry_elements;

@@ -51,6 +51,7 @@ struct OutlineBlock {
 };
 
 struct PageOutline {
+  std::string page_address;        // the address the page was read from
   std::vector<OutlineLink> links;  // same-site links in document order
   std::vector<OutlineEntry> entries;
   std::vector<OutlineBlock> blocks;

@@ -1,5 +1,6 @@
 #include "engine/crawl/page_role.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/core/ascii_case.h"
@@ -36,6 +37,14 @@ bool has_attachment(const PageTree& page) {
   return false;
 }
 
+// A form that asks for a password: a login, whatever notices stand beside it.
+bool asks_for_password(const PageTree& page) {
+  for (const PageNode& input : page.select("input")) {
+    if (ascii_lower(input.attribute("type")) == "password") return true;
+  }
+  return false;
+}
+
 // The headline and the entry's title name the same article: equal, or one cut short ("…") of
 // the other.
 bool same_title(std::string_view headline, std::string_view link_title) {
@@ -44,6 +53,30 @@ bool same_title(std::string_view headline, std::string_view link_title) {
   const std::string whole = without_space(headline);
   if (cp_length(stem) < 4 || cp_length(whole) < 4) return false;
   return whole.starts_with(stem) || stem.starts_with(whole);
+}
+
+// The headline repeats the name of a column: an item of the page's menus or a block's heading,
+// or the column's own name where the page's navigation links to the page itself (twice: once
+// may be a headline that links to its own page).
+bool names_a_column(const PageOutline& outline, const std::string& headline) {
+  size_t self_links = 0;
+  for (const OutlineLink& link : outline.links) {
+    if (without_space(link.text) != headline) continue;
+    if (link.role == LinkRole::menu || link.role == LinkRole::heading) return true;
+    if (link.address == outline.page_address && ++self_links >= 2) return true;
+  }
+  return false;
+}
+
+// The headline is the title of one of the page's list entries that leads to another page, with
+// at most the entry's tag before it ("[通知] …"): the page's first entry, taken for a headline.
+bool names_an_entry(const PageOutline& outline, const std::string& headline) {
+  return std::any_of(outline.links.begin(), outline.links.end(), [&](const OutlineLink& link) {
+    if (link.role != LinkRole::entry || link.address == outline.page_address) return false;
+    const std::string title = without_space(link.text);
+    return cp_length(title) >= 4 && cp_length(title) * 2 > cp_length(headline) &&
+           headline.ends_with(title);
+  });
 }
 
 }  // namespace
@@ -66,6 +99,21 @@ RoleFinding role_of_page(const PageTree& page, const ArticleReading& reading,
   if (dated_headline && same_title(reading.title, link_title)) {
     return {PageRole::article, "dated headline that the list entry named"};
   }
+  const bool list_shaped = shape.dated >= LIST_DATED_ENTRIES || shape.entries >= LIST_ENTRIES;
+  // A column's name over its entries, whatever their summaries add up to: the date under it is
+  // the first entry's, not a date line of its own.
+  const std::string headline = without_space(reading.title);
+  if (!headline.empty() && !reading.date_beside_headline) {
+    if (list_shaped && names_a_column(outline, headline)) {
+      return {PageRole::list, "the column's name over " + std::to_string(shape.entries) +
+                                  " entries, " + std::to_string(shape.dated) + " dated"};
+    }
+    if (shape.entries >= 2 && names_an_entry(outline, headline)) {
+      return {PageRole::list,
+              "a list whose first entry reads as a headline: " + std::to_string(shape.entries) +
+                  " entries, " + std::to_string(shape.dated) + " dated"};
+    }
+  }
   if (dated_headline && reading.body_chars >= ARTICLE_BODY_CHARS) {
     return {PageRole::article, "dated headline over a body of text"};
   }
@@ -74,10 +122,14 @@ RoleFinding role_of_page(const PageTree& page, const ArticleReading& reading,
       reading.body_chars >= DATE_LINE_BODY_CHARS) {
     return {PageRole::article, "headline over its own date line and a body of text"};
   }
-  if ((shape.dated >= LIST_DATED_ENTRIES || shape.entries >= LIST_ENTRIES) &&
-      reading.body_chars < ARTICLE_BODY_CHARS) {
+  if (list_shaped && reading.body_chars < ARTICLE_BODY_CHARS) {
     return {PageRole::list,
             std::to_string(shape.entries) + " entries, " + std::to_string(shape.dated) + " dated"};
+  }
+  // A short text beside a password form is a login page's, not a notice (a portal's sign-in
+  // box beside an article's body is not).
+  if (reading.body_chars < DATE_LINE_BODY_CHARS && asks_for_password(page)) {
+    return {PageRole::site, "a login form"};
   }
   // A notice of one line, an attachment, or photographs alone under a dated headline.
   if (dated_headline) {

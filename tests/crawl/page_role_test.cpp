@@ -19,8 +19,9 @@ std::string dated_list(int count, const std::string& day = "2025-06-") {
   return html + "</ul>";
 }
 
-RoleFinding role(const std::string& body, const std::string& link_title = "") {
-  const PageTree page("<html><head><title>页面 - 某某学校</title></head><body>" + body +
+RoleFinding role(const std::string& body, const std::string& link_title,
+                 const std::string& document_title) {
+  const PageTree page("<html><head><title>" + document_title + "</title></head><body>" + body +
                       "</body></html>");
   const ArticleReading reading = read_article(page, {ADDRESS, link_title, ""});
   const PageOutline outline = outline_page(page, {ADDRESS, {"www.school.cn"}, "2025-07-01"});
@@ -32,6 +33,7 @@ struct RoleCase {
   std::string body;
   PageRole role;
   std::string link_title = "";
+  std::string document_title = "页面 - 某某学校";
 };
 
 TEST(PageRole, WhatAPageIsFromWhatItShows) {
@@ -86,12 +88,50 @@ TEST(PageRole, WhatAPageIsFromWhatItShows) {
            "<div class=page><a href=/xw/2.htm>下一页</a></div>",
        PageRole::list},
   };
+  // Entries with a summary each: their text adds up to far more than an article's body.
+  std::string summarised = "<ul>";
+  for (int i = 1; i <= 8; ++i) {
+    summarised += "<li><a href=/info/2/" + std::to_string(i) + ".htm>第" + std::to_string(i) +
+                  "次学生活动顺利举行</a><span>2025-06-0" + std::to_string(i) + "</span><p>" +
+                  "本次活动由学院学生会主办，全院二百余名同学参加，活动内容丰富，形式多样，"
+                  "同学们纷纷表示收获很大，希望今后多举办这样的活动。</p></li>";
+  }
+  summarised += "</ul>";
+  const std::string login =
+      "<form><input name=user><input type=password name=pw><button>登录</button></form>";
+  const RoleCase headed_by_a_link[] = {
+      {"a column's list under the name its menu gives it",
+       "<div class=nav><a href=/xsgz.htm>学生工作</a><a href=/xshd.htm>学生活动</a></div>"
+       "<h2>学生活动</h2>" +
+           summarised,
+       PageRole::list, "", "学生活动"},
+      {"a column's list under the name its side links give the page itself",
+       "<h2>学生活动</h2><div class=col><a href=/info/1/5.htm>学生活动</a></div>" + summarised +
+           "<div class=here>当前位置：<a href=/info/1/5.htm>学生活动</a></div>",
+       PageRole::list, "", "学生活动"},
+      {"a list whose first entry's tag and title read as a headline",
+       "<div class=news_title>[通知] <a href=/info/2/1.htm>第1次学生活动顺利举行</a></div>"
+       "<div class=news_detail>2025年06月01日 本次活动由学院学生会主办。</div>" +
+           summarised,
+       PageRole::list},
+      {"a login page with a dated notice",
+       "<h2>统一身份认证</h2>" + meta + login + "<p>请使用学工号登录。</p>", PageRole::site},
+      // Guards: a blog's headline links to its own page (once), and a portal's sign-in box
+      // stands beside many articles.
+      {"a blog post under a headline that links to itself, beside dated posts",
+       "<h2><a href=/info/1/5.htm>周末带学生去湿地公园观鸟</a></h2>" + meta + short_body +
+           short_body + dated_list(9),
+       PageRole::article},
+      {"an article beside a sign-in box",
+       login + "<h1>学校举行秋季运动会</h1>" + meta + short_body + short_body, PageRole::article},
+  };
   const auto check = [](const RoleCase& c) {
-    const RoleFinding found = role(c.body, c.link_title);
+    const RoleFinding found = role(c.body, c.link_title, c.document_title);
     EXPECT_EQ(found.role, c.role) << c.name << " / " << found.evidence;
   };
   for (const RoleCase& c : cases) check(c);
   for (const RoleCase& c : shown_without_entry) check(c);
+  for (const RoleCase& c : headed_by_a_link) check(c);
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ size_t body_below(const std::vector<PageLine>& lines, size_t headline) {
 // summary) has the entry's link in between; the entry's title is itself a link.
 bool date_line_under(const std::vector<PageLine>& lines, size_t headline, const DateFinding& date) {
   if (!date.beside_headline || headline >= lines.size() || date.line >= lines.size()) return false;
-  if (lines[headline].mostly_link()) return false;
+  // A date on a line that is mostly a link is an entry's, beside the entry's title.
+  if (lines[headline].mostly_link() || lines[date.line].mostly_link()) return false;
   for (size_t i = std::min(headline, date.line) + 1; i < std::max(headline, date.line); ++i) {
     if (lines[i].mostly_link()) return false;
   }
