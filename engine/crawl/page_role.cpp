@@ -14,8 +14,8 @@ namespace {
 
 // A page with this much body text below a dated headline is an article whatever lists it has.
 constexpr size_t ARTICLE_BODY_CHARS = 400;
-// Under a headline that carries its own date line, a short body is enough.
-constexpr size_t DATE_LINE_BODY_CHARS = 200;
+// A login page's own text is short; an article beside a sign-in box has more.
+constexpr size_t LOGIN_TEXT_CHARS = 200;
 // A one-line notice is still an article.
 constexpr size_t NOTICE_BODY_CHARS = 10;
 // Without a headline of its own the body must carry the page.
@@ -37,10 +37,16 @@ bool has_attachment(const PageTree& page) {
   return false;
 }
 
-// A form that asks for a password: a login, whatever notices stand beside it.
+// A form in the page's content that asks for a password: a login page, whatever notices stand
+// beside it. A sign-in box in the site's frame (its header, a sidebar) stands beside articles.
 bool asks_for_password(const PageTree& page) {
   for (const PageNode& input : page.select("input")) {
-    if (ascii_lower(input.attribute("type")) == "password") return true;
+    if (ascii_lower(input.attribute("type")) != "password") continue;
+    bool in_frame = false;
+    for (PageNode up = input.parent(); up && !up.is_document() && !in_frame; up = up.parent()) {
+      in_frame = is_chrome_element(up);
+    }
+    if (!in_frame) return true;
   }
   return false;
 }
@@ -117,19 +123,18 @@ RoleFinding role_of_page(const PageTree& page, const ArticleReading& reading,
   if (dated_headline && reading.body_chars >= ARTICLE_BODY_CHARS) {
     return {PageRole::article, "dated headline over a body of text"};
   }
-  // A list's heading is the column's name, with no date line of its own under it.
+  if (reading.body_chars < LOGIN_TEXT_CHARS && asks_for_password(page)) {
+    return {PageRole::site, "a login form"};
+  }
+  // A headline over its own date line is an article's, however short its text and whatever
+  // lists stand beside it: a list's heading is the column's name, with no date line of its own.
   if (dated_headline && reading.date_beside_headline &&
-      reading.body_chars >= DATE_LINE_BODY_CHARS) {
+      (reading.body_chars >= NOTICE_BODY_CHARS || has_attachment(page))) {
     return {PageRole::article, "headline over its own date line and a body of text"};
   }
   if (list_shaped && reading.body_chars < ARTICLE_BODY_CHARS) {
     return {PageRole::list,
             std::to_string(shape.entries) + " entries, " + std::to_string(shape.dated) + " dated"};
-  }
-  // A short text beside a password form is a login page's, not a notice (a portal's sign-in
-  // box beside an article's body is not).
-  if (reading.body_chars < DATE_LINE_BODY_CHARS && asks_for_password(page)) {
-    return {PageRole::site, "a login form"};
   }
   // A notice of one line, an attachment, or photographs alone under a dated headline.
   if (dated_headline) {

@@ -79,6 +79,11 @@ TEST(PageRole, WhatAPageIsFromWhatItShows) {
        menu + "<h1>学院学科获评最高等级</h1>" + meta + short_body + "<h3>相关新闻</h3>" +
            dated_list(9),
        PageRole::article},
+      {"a notice of two lines under its own date line, beside dated news",
+       menu + "<h1>关于公布学籍处理结果的公告</h1>" + meta +
+           "<p>经学院审核，现将本学期学籍处理结果予以公布。</p><p>特此公告。</p>" +
+           "<h3>相关新闻</h3>" + dated_list(9),
+       PageRole::article},
       {"a list page led by a featured entry with its summary",
        menu + "<h2>新闻中心</h2><h3><a href=/info/2/11.htm>学院学科获评最高等级</a></h3>" + meta +
            short_body + dated_list(10) + "<div class=page><a href=/xw/2.htm>下一页</a></div>",
@@ -114,13 +119,17 @@ TEST(PageRole, WhatAPageIsFromWhatItShows) {
        "<div class=news_detail>2025年06月01日 本次活动由学院学生会主办。</div>" +
            summarised,
        PageRole::list},
-      {"a login page with a dated notice",
-       "<h2>统一身份认证</h2>" + meta + login + "<p>请使用学工号登录。</p>", PageRole::site},
+      {"a login page with a dated notice below its form",
+       "<h2>统一身份认证</h2>" + login + "<p>请使用学工号登录。</p>" + meta, PageRole::site},
       // Guards: a blog's headline links to its own page (once), and a portal's sign-in box
       // stands beside many articles.
       {"a blog post under a headline that links to itself, beside dated posts",
        "<h2><a href=/info/1/5.htm>周末带学生去湿地公园观鸟</a></h2>" + meta + short_body +
            short_body + dated_list(9),
+       PageRole::article},
+      {"a short notice beside the sign-in box of the site's sidebar",
+       "<div class=sidebar>" + login + "</div><h1>关于国庆节放假的通知</h1>" + meta +
+           "<p>10月1日至7日放假。</p>",
        PageRole::article},
       {"an article beside a sign-in box",
        login + "<h1>学校举行秋季运动会</h1>" + meta + short_body + short_body, PageRole::article},
