@@ -20,6 +20,8 @@ constexpr size_t LOGIN_TEXT_CHARS = 200;
 constexpr size_t NOTICE_BODY_CHARS = 10;
 // Without a headline of its own the body must carry the page.
 constexpr size_t UNHEADED_BODY_CHARS = 60;
+constexpr size_t HEADLINE_CHARS = 4;
+constexpr size_t SHORT_HEADLINE_CHARS = 2;
 constexpr size_t LIST_DATED_ENTRIES = 5;
 constexpr size_t LIST_ENTRIES = 12;
 
@@ -100,8 +102,11 @@ ListShape list_shape(const PageOutline& outline) {
 RoleFinding role_of_page(const PageTree& page, const ArticleReading& reading,
                          const PageOutline& outline, std::string_view link_title) {
   const ListShape shape = list_shape(outline);
-  const bool dated_headline =
-      cp_length(reading.title) >= 4 && reading.date_on_page && reading.headline_on_page;
+  // A headline of two characters ("公示", "早春") is one when its own date line stands under it.
+  const size_t headline_chars =
+      reading.date_beside_headline ? SHORT_HEADLINE_CHARS : HEADLINE_CHARS;
+  const bool dated_headline = cp_length(reading.title) >= headline_chars && reading.date_on_page &&
+                              reading.headline_on_page;
   if (dated_headline && same_title(reading.title, link_title)) {
     return {PageRole::article, "dated headline that the list entry named"};
   }

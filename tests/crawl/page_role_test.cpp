@@ -84,6 +84,11 @@ TEST(PageRole, WhatAPageIsFromWhatItShows) {
            "<p>经学院审核，现将本学期学籍处理结果予以公布。</p><p>特此公告。</p>" +
            "<h3>相关新闻</h3>" + dated_list(9),
        PageRole::article},
+      {"a two-character headline over its own date line",
+       "<h1>公示</h1>" + meta + "<p>经评审，拟推荐以下同学为优秀毕业生，公示期五天。</p>",
+       PageRole::article, "", "公示 - 某某学校"},
+      {"a two-character column heading over three dated entries", "<h2>新闻</h2>" + dated_list(3),
+       PageRole::site},
       {"a list page led by a featured entry with its summary",
        menu + "<h2>新闻中心</h2><h3><a href=/info/2/11.htm>学院学科获评最高等级</a></h3>" + meta +
            short_body + dated_list(10) + "<div class=page><a href=/xw/2.htm>下一页</a></div>",
