@@ -115,7 +115,9 @@ std::string leads_view(const std::string& html, const ArticleReading& reading,
   std::string out = ",\n \"page_role\":{\"role\":\"" + std::string(role_name(role.role)) +
                     "\",\"evidence\":" + json_string(role.evidence) +
                     ",\"list_entries\":" + std::to_string(shape.entries) +
-                    ",\"dated_list_entries\":" + std::to_string(shape.dated) + "}";
+                    ",\"dated_list_entries\":" + std::to_string(shape.dated) +
+                    ",\"own_date_line\":" + (reading.date_beside_headline ? "true" : "false") +
+                    ",\"body_chars\":" + std::to_string(reading.body_chars) + "}";
   out += ",\n \"first_recent_day\":" + json_string(context.first_recent_day);
   out += std::string(",\n \"read_as_home_page\":") + (context.entry_page ? "true" : "false");
   out += ",\n \"column_leads\":" + columns_json(leads.columns);

@@ -162,6 +162,8 @@ TEST(InspectCommand, ShowsTheColumnsAndEntriesACrawlWouldTakeFromAHomePage) {
       run_cli(fixture("gbk_article.html") + " --base http://www.x.edu.cn/news/page.htm");
   ASSERT_EQ(article.exit_code, 0) << article.out;
   EXPECT_TRUE(contains(article.out, "\"page_role\":{\"role\":\"article\"")) << article.out;
+  // The figures the role rests on: the article's own date line and its body.
+  EXPECT_TRUE(contains(article.out, "\"own_date_line\":true,\"body_chars\":")) << article.out;
 
   // A list carried as data for the page's script is read as the crawl reads it.
   CliRun data = run_cli(fixture("data_list.html") +
