@@ -82,7 +82,7 @@ bool names_an_entry(const PageOutline& outline, const std::string& headline) {
   return std::any_of(outline.links.begin(), outline.links.end(), [&](const OutlineLink& link) {
     if (link.role != LinkRole::entry || link.address == outline.page_address) return false;
     const std::string title = without_space(link.text);
-    return cp_length(title) >= 4 && cp_length(title) * 2 > cp_length(headline) &&
+    return cp_length(title) >= HEADLINE_CHARS && cp_length(title) * 2 > cp_length(headline) &&
            headline.ends_with(title);
   });
 }
