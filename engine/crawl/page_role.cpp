@@ -87,6 +87,11 @@ bool names_an_entry(const PageOutline& outline, const std::string& headline) {
   });
 }
 
+// "27 entries, 27 dated": the evidence of a list.
+std::string entries_text(const ListShape& shape) {
+  return std::to_string(shape.entries) + " entries, " + std::to_string(shape.dated) + " dated";
+}
+
 }  // namespace
 
 ListShape list_shape(const PageOutline& outline) {
@@ -116,13 +121,11 @@ RoleFinding role_of_page(const PageTree& page, const ArticleReading& reading,
   const std::string headline = without_space(reading.title);
   if (!headline.empty() && !reading.date_beside_headline) {
     if (list_shaped && names_a_column(outline, headline)) {
-      return {PageRole::list, "the column's name over " + std::to_string(shape.entries) +
-                                  " entries, " + std::to_string(shape.dated) + " dated"};
+      return {PageRole::list, "the column's name over " + entries_text(shape)};
     }
     if (shape.entries >= 2 && names_an_entry(outline, headline)) {
       return {PageRole::list,
-              "a list whose first entry reads as a headline: " + std::to_string(shape.entries) +
-                  " entries, " + std::to_string(shape.dated) + " dated"};
+              "a list whose first entry reads as a headline: " + entries_text(shape)};
     }
   }
   if (dated_headline && reading.body_chars >= ARTICLE_BODY_CHARS) {
@@ -138,8 +141,7 @@ RoleFinding role_of_page(const PageTree& page, const ArticleReading& reading,
     return {PageRole::article, "headline over its own date line and a body of text"};
   }
   if (list_shaped && reading.body_chars < ARTICLE_BODY_CHARS) {
-    return {PageRole::list,
-            std::to_string(shape.entries) + " entries, " + std::to_string(shape.dated) + " dated"};
+    return {PageRole::list, entries_text(shape)};
   }
   // A notice of one line, an attachment, or photographs alone under a dated headline.
   if (dated_headline) {
